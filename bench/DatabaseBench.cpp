@@ -1,0 +1,138 @@
+// Reading and writing a full database from memory, measured beside a plain memcpy of the same bytes, and
+// the cascading and multi-deletes at full capacity.
+
+#include "DatabaseFile.h"
+#include "DatabaseOps.h"
+#include "TestDb.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <numeric>
+
+namespace {
+
+std::unique_ptr<TDatabase> FullDb() {
+    RandomDbOptions full;
+    full.full = true;
+    return RandomDb(42).Make(full);
+}
+
+void BM_MemcpyFullImage(benchmark::State& state) {
+    const std::vector<std::uint8_t> image = SerializeDatabase(*FullDb());
+    std::vector<std::uint8_t> copy(image.size());
+    for (auto _ : state) {
+        std::memcpy(copy.data(), image.data(), image.size());
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * image.size()));
+}
+BENCHMARK(BM_MemcpyFullImage);
+
+void BM_ReadFullDatabase(benchmark::State& state) {
+    const std::vector<std::uint8_t> image = SerializeDatabase(*FullDb());
+    auto db = NewDb();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ParseDatabase(image, *db).ok());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * image.size()));
+}
+BENCHMARK(BM_ReadFullDatabase);
+
+void BM_WriteFullDatabase(benchmark::State& state) {
+    auto db = FullDb();
+    std::vector<std::uint8_t> out(DatabaseFileSize(*db));
+    for (auto _ : state) {
+        SerializeDatabase(*db, out);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * out.size()));
+}
+BENCHMARK(BM_WriteFullDatabase);
+
+void BM_ReadAndWriteFullDatabase(benchmark::State& state) {
+    const std::vector<std::uint8_t> image = SerializeDatabase(*FullDb());
+    auto db = NewDb();
+    std::vector<std::uint8_t> out(image.size());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ParseDatabase(image, *db).ok());
+        SerializeDatabase(*db, out);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ReadAndWriteFullDatabase);
+
+// One satellite owning all 5000 transponders, which carry all 5000 channels.
+std::unique_ptr<TDatabase> OneSatelliteOwnsEverything() {
+    auto db = FullDb();
+    for (std::size_t t = 0; t < db->TPCount; ++t)
+        db->TPList[t].SatIndex = 7;
+    for (std::size_t c = 0; c < db->ChannelSCount; ++c)
+        db->ChannelsS[c].TPIndex = static_cast<std::uint16_t>(c);
+    return db;
+}
+
+void BM_DeleteSatelliteOwningEverything(benchmark::State& state) {
+    const auto source = OneSatelliteOwnsEverything();
+    auto db = CopyDb(*source);
+    for (auto _ : state) {
+        state.PauseTiming();
+        *db = *source;
+        state.ResumeTiming();
+        DeleteSatellite(*db, 7);
+        benchmark::DoNotOptimize(db->ChannelSCount);
+    }
+}
+BENCHMARK(BM_DeleteSatelliteOwningEverything)->Unit(benchmark::kMicrosecond);
+
+void BM_DeleteFirstTPOfFullList(benchmark::State& state) {
+    const auto source = OneSatelliteOwnsEverything();
+    auto db = CopyDb(*source);
+    for (auto _ : state) {
+        state.PauseTiming();
+        *db = *source;
+        state.ResumeTiming();
+        DeleteTP(*db, 0);
+        benchmark::DoNotOptimize(db->ChannelSCount);
+    }
+}
+BENCHMARK(BM_DeleteFirstTPOfFullList)->Unit(benchmark::kMicrosecond);
+
+void BM_DeleteAll5000SelectedChannels(benchmark::State& state) {
+    const auto source = FullDb();
+    auto db = CopyDb(*source);
+    // The order a user's selection may come in: scattered.
+    std::vector<int> selection(TDatabase::ChannelSCapacity);
+    std::iota(selection.begin(), selection.end(), 0);
+    std::shuffle(selection.begin(), selection.end(), std::mt19937(3));
+    for (auto _ : state) {
+        state.PauseTiming();
+        *db = *source;
+        state.ResumeTiming();
+        DeleteChannelsS(*db, selection);
+        benchmark::DoNotOptimize(db->ChannelSCount);
+    }
+}
+BENCHMARK(BM_DeleteAll5000SelectedChannels)->Unit(benchmark::kMicrosecond);
+
+void BM_DeleteEverySecondChannel(benchmark::State& state) {
+    const auto source = FullDb();
+    auto db = CopyDb(*source);
+    std::vector<int> selection;
+    for (int i = static_cast<int>(TDatabase::ChannelSCapacity) - 1; i >= 0; i -= 2)
+        selection.push_back(i);
+    for (auto _ : state) {
+        state.PauseTiming();
+        *db = *source;
+        state.ResumeTiming();
+        DeleteChannelsS(*db, selection);
+        benchmark::DoNotOptimize(db->ChannelSCount);
+    }
+}
+BENCHMARK(BM_DeleteEverySecondChannel)->Unit(benchmark::kMicrosecond);
+
+} // namespace

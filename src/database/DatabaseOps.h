@@ -1,0 +1,50 @@
+#pragma once
+
+// Operations on the store that keep the cross-references (LNBIndex, SatIndex, TPIndex) pointing at the same
+// records: cascading deletes, multi-deletes, moves with renumbering, and the records an insert appends.
+// None of them touches a view or the modified state; the GUI calls them and then refreshes.
+
+#include "Database.h"
+
+#include <span>
+
+// Cascading deletes. A position at or beyond the list's count changes nothing.
+void DeleteChannelS(TDatabase& db, std::size_t pos);
+void DeleteTP(TDatabase& db, std::size_t pos);        // with the transponder's channels
+void DeleteSatellite(TDatabase& db, std::size_t pos); // with its transponders and their channels
+
+// Multi-deletes of selected records, given their positions in any order. Nothing refers to these records,
+// so nothing is renumbered.
+void DeleteChannelsS(TDatabase& db, std::span<const int> positions);
+void DeleteChannelsT(TDatabase& db, std::span<const int> positions);
+void DeleteChannelsC(TDatabase& db, std::span<const int> positions);
+void DeletePlanEntries(TFreqPlan& plan, std::span<const int> positions);
+
+// Moves to a new position; the records in between shift by one. Transponders follow their satellite and
+// channels their transponder. Invalid positions change nothing.
+void MoveSatellite(TDatabase& db, std::size_t from, std::size_t to);
+void MoveTP(TDatabase& db, std::size_t from, std::size_t to);
+void MoveChannelS(TDatabase& db, std::size_t from, std::size_t to);
+void MoveChannelT(TDatabase& db, std::size_t from, std::size_t to);
+void MoveChannelC(TDatabase& db, std::size_t from, std::size_t to);
+void MovePlanEntry(TFreqPlan& plan, std::size_t from, std::size_t to);
+
+// The records the insert commands append.
+TSATRec DefaultSatellite();
+TTPRec DefaultTP();
+TChannelSRec DefaultChannelS();
+TChannelTRec DefaultChannelT();
+TChannelCRec DefaultChannelC();
+// A new plan entry: 100.00 MHz, analog, bandwidth code 2, audio 5.5 MHz. `spare` is what the slot held.
+TFreqEntry DefaultPlanEntry(std::uint8_t spare);
+
+// Appends the default record; returns its position, or -1 when the list is full (nothing changes then).
+int InsertSatellite(TDatabase& db);
+int InsertTP(TDatabase& db);
+int InsertChannelS(TDatabase& db);
+int InsertChannelT(TDatabase& db);
+int InsertChannelC(TDatabase& db);
+int InsertPlanEntry(TFreqPlan& plan);
+
+// Sum of the entry counts of a band's 30 plans.
+int TotalEntries(const std::array<TFreqPlan, TDatabase::PlanCount>& plans);

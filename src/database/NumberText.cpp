@@ -1,0 +1,91 @@
+#include "NumberText.h"
+
+#include <cmath>
+
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+std::int64_t Pow10(int n) {
+    std::int64_t p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
+} // namespace
+
+std::optional<std::int32_t> TextToInt(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+
+    bool hex = false;
+    if (i < text.size() && (text[i] == '$' || text[i] == 'x' || text[i] == 'X')) {
+        hex = true;
+        ++i;
+    } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        hex = true;
+        i += 2;
+    }
+    if (i >= text.size())
+        return std::nullopt;
+
+    if (hex) {
+        std::uint32_t value = 0;
+        int significant = 0;
+        for (; i < text.size(); ++i) {
+            const int d = HexDigit(text[i]);
+            if (d < 0)
+                return std::nullopt;
+            if (significant > 0 || d != 0)
+                ++significant;
+            if (significant > 8)
+                return std::nullopt;
+            value = (value << 4) | static_cast<std::uint32_t>(d);
+        }
+        if (negative)
+            value = 0u - value;
+        return static_cast<std::int32_t>(value);
+    }
+
+    std::int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+        if (value > 2147483648LL)
+            return std::nullopt;
+    }
+    if (negative)
+        value = -value;
+    if (value > 2147483647LL)
+        return std::nullopt;
+    return static_cast<std::int32_t>(value);
+}
+
+std::string InvalidIntegerMessage(std::string_view text) {
+    return "'" + std::string(text) + "' is not a valid integer value.";
+}
+
+std::int64_t ScaleDecimal(double shownValue, int decimals, int power) {
+    // The digits the field shows, as an exact integer count of 10^-decimals units.
+    const auto units = static_cast<std::int64_t>(std::llround(shownValue * static_cast<double>(Pow10(decimals))));
+    if (power >= decimals)
+        return units * Pow10(power - decimals);
+    return units / Pow10(decimals - power); // integer division truncates toward zero
+}

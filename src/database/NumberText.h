@@ -1,0 +1,22 @@
+#pragma once
+
+// Number conversions shared by every dialog: the text-to-integer rule of the PID and SID fields, and the
+// "decimal value x 10^k, truncated toward zero" rule of the frequency, audio and settings fields.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Optional leading blanks, an optional sign, then decimal digits or hexadecimal digits after "$", "x",
+// "X", "0x" or "0X"; nothing may follow. Decimal must fit a signed 32-bit integer; hexadecimal may have up
+// to 8 significant digits and is taken as a 32-bit pattern. Anything else (the empty text too) fails.
+std::optional<std::int32_t> TextToInt(std::string_view text);
+
+// "'abc' is not a valid integer value."
+std::string InvalidIntegerMessage(std::string_view text);
+
+// A value shown with `decimals` decimal places, times 10^`power`, truncated toward zero. The shown value
+// is taken as the exact decimal it displays, not as a binary double: 64.02 x 1000 is 64020, where a
+// double multiplication would give 64019.999... and truncate to 64019.
+std::int64_t ScaleDecimal(double shownValue, int decimals, int power);

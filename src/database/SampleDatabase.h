@@ -1,0 +1,8 @@
+#pragma once
+
+#include "Database.h"
+
+// Fills `db` with a realistic example: built-in and user LNBs, a few satellites at their real orbital
+// positions with transponders and channels, European terrestrial and cable plans, some terrestrial and
+// cable channels and plausible settings. Deterministic: the same bytes every time.
+void BuildSampleDatabase(TDatabase& db);

@@ -1,0 +1,44 @@
+#include "TextConstants.h"
+
+std::string TTextConstants::Text(TextId id) const {
+    const TTextConstant& c = kTextConstants[static_cast<std::size_t>(id)];
+    return Text(c.key);
+}
+
+std::string TTextConstants::Text(std::string_view key) const {
+    if (const auto it = m_translations.find(key); it != m_translations.end())
+        return it->second;
+    for (const TTextConstant& c : kTextConstants) {
+        if (key == c.key)
+            return c.english;
+    }
+    return {};
+}
+
+void TTextConstants::SetTranslation(std::string_view key, std::string text) {
+    m_translations.insert_or_assign(std::string(key), std::move(text));
+}
+
+void TTextConstants::ClearTranslations() {
+    m_translations.clear();
+}
+
+std::string RecordCaption(const TTextConstants& texts, TextId id, int index) {
+    return texts.Text(id) + " (" + std::to_string(index + 1) + ")";
+}
+
+std::string TwoLineMessage(const TTextConstants& texts, TextId first, TextId second) {
+    // Line feed then carriage return, in this order: the meter's tools have always built it so.
+    return texts.Text(first) + "\n\r" + texts.Text(second);
+}
+
+namespace {
+constexpr bool TableFollowsEnum() {
+    for (std::size_t i = 0; i < kTextConstants.size(); ++i) {
+        if (static_cast<std::size_t>(kTextConstants[i].id) != i)
+            return false;
+    }
+    return true;
+}
+static_assert(TableFollowsEnum(), "kTextConstants must list the constants in TextId order");
+} // namespace

@@ -1,0 +1,93 @@
+#include "ValueLabels.h"
+
+#include <array>
+
+std::string DiseqcTypeText(std::uint8_t type) {
+    static constexpr std::array<const char*, 8> texts = {
+        "NONE", "TONE BURST", "DISEQC 1.0", "DISEQC 1.1", "DISEQC 1.2 MOTOR", "USALS MOTOR", "UNICABLE", "UNICABLE II",
+    };
+    return type < texts.size() ? texts[type] : texts[0];
+}
+
+std::string DiseqcPortText(std::uint8_t type, std::uint8_t port) {
+    // The grid has its own reading of the stored byte, which differs from the dialog's port list for
+    // several types (a tone-burst port 0 reads "TONE B"); both readings are kept as they are.
+    switch (type) {
+    case 1:
+        return (port & 1) ? "TONE A" : "TONE B";
+    case 2: {
+        static constexpr std::array<const char*, 4> ports = {"PORT A", "PORT B", "PORT C", "PORT D"};
+        return ports[port & 3];
+    }
+    case 3:
+        return "PORT " + std::to_string((port & 7) + 1);
+    case 4:
+    case 5:
+        return "PORT " + std::to_string((port & 15) + 1);
+    case 6:
+        return std::string((port & 4) ? "SAT B MODE " : "SAT A MODE ") + std::to_string((port & 7) + 1);
+    default:
+        return {};
+    }
+}
+
+std::string LNBPowerText(std::uint8_t power) {
+    static constexpr std::array<const char*, 7> texts = {"OFF", "13V", "18V", "21V", "13V 22KHZ", "18V 22KHZ", "AUTO"};
+    return power < texts.size() ? texts[power] : texts[0];
+}
+
+std::string OrbitText(std::uint16_t orbit, std::string_view decimalSeparator) {
+    const unsigned tenths = orbit & 0x7FFF;
+    std::string text = std::to_string(tenths / 10);
+    text += decimalSeparator;
+    text += std::to_string(tenths % 10);
+    text += "\u00B0";
+    text += (orbit & 0x8000) ? " E" : " W";
+    return text;
+}
+
+std::string PolarityText(std::uint8_t polarity) {
+    switch (polarity) {
+    case 1:
+        return "HOR";
+    case 2:
+        return "LEFT";
+    case 3:
+        return "RIGHT";
+    default:
+        return "VER";
+    }
+}
+
+std::string VideoCodecText(std::uint8_t codec) {
+    switch (codec) {
+    case 0:
+        return "MPEG2";
+    case 1:
+        return "H.264";
+    default:
+        return "?";
+    }
+}
+
+std::string AudioCodecText(std::uint8_t codec) {
+    static constexpr std::array<const char*, 8> texts = {"?", "MPEG", "AC3", "MPEG", "MPEG4", "AAC", "AC3P", "AC3"};
+    return codec < texts.size() ? texts[codec] : texts[0];
+}
+
+std::string TPText(const TDatabase& db, std::size_t index) {
+    const TTPRec& tp = db.TPList.at(index);
+    const char letter = tp.Polarity == 1 ? 'H' : tp.Polarity == 2 ? 'L' : tp.Polarity == 3 ? 'R' : 'V';
+    return std::to_string(tp.Frequency) + "-" + letter + "-" + std::to_string(tp.SymbolRate);
+}
+
+std::string LNBTypeText(std::uint8_t type) {
+    switch (type) {
+    case 0:
+        return "UNIVERSAL";
+    case 1:
+        return "MDU";
+    default:
+        return "SINGLE";
+    }
+}

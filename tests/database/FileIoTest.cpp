@@ -1,0 +1,201 @@
+#include "DatabaseFile.h"
+#include "TestDb.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempDir {
+public:
+    TempDir() {
+        std::string tmpl = (fs::temp_directory_path() / "db6test.XXXXXX").string();
+        m_path = ::mkdtemp(tmpl.data());
+    }
+    ~TempDir() { fs::remove_all(m_path); }
+    std::string operator/(const std::string& name) const { return (m_path / name).string(); }
+    std::size_t FileCount() const {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(m_path), {}));
+    }
+
+private:
+    fs::path m_path;
+};
+
+std::vector<std::uint8_t> Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void Spit(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+int g_failErrno = ENOSPC;
+ssize_t FailingWrite(int, const void*, std::size_t) {
+    errno = g_failErrno;
+    return -1;
+}
+ssize_t StuckWrite(int, const void*, std::size_t) {
+    return 0;
+}
+ssize_t HalfWrite(int fd, const void* data, std::size_t size) {
+    // Accept half of the first call, then report a full disk: a partial file must never replace the old.
+    static bool first = true;
+    if (first) {
+        first = false;
+        return ::write(fd, data, size / 2);
+    }
+    first = true;
+    errno = ENOSPC;
+    return -1;
+}
+int FailingFsync(int) {
+    errno = EIO;
+    return -1;
+}
+
+TEST(DatabaseFiles, WriteThenReadGivesTheSameStore) {
+    TempDir dir;
+    RandomDb rnd(21);
+    auto db = rnd.Make();
+    ASSERT_TRUE(WriteDatabase(dir / "a.db6", *db).ok());
+    EXPECT_EQ(Slurp(dir / "a.db6"), SerializeDatabase(*db));
+    auto back = NewDb();
+    ASSERT_TRUE(ReadDatabase(dir / "a.db6", *back).ok());
+    EXPECT_TRUE(SameDatabase(*db, *back, false));
+    EXPECT_EQ(dir.FileCount(), 1u);
+}
+
+TEST(DatabaseFiles, ReadErrorsHaveTheirNumbersAndLeaveTheStoreAlone) {
+    TempDir dir;
+    Spit(dir / "plain", {1, 2, 3});
+    Spit(dir / "short", {0xA0});
+    fs::create_directory(dir / "folder");
+    struct Case {
+        std::string path;
+        int code;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {dir / "missing.db6", 2, "File not found"},           {dir / "plain/inside.db6", 3, "Invalid filename"},
+        {dir / std::string(300, 'n'), 3, "Invalid filename"}, {dir / "folder", 21, "I/O error 21"},
+        {dir / "short", 100, "Read beyond end of file"},
+    };
+    for (const Case& c : cases) {
+        RandomDb rnd(5);
+        auto db = rnd.Make();
+        auto before = CopyDb(*db);
+        const TDbStatus status = ReadDatabase(c.path, *db);
+        EXPECT_EQ(status.kind, TDbStatus::Kind::Io) << c.path;
+        EXPECT_EQ(status.ioCode, c.code) << c.path;
+        EXPECT_EQ(status.message, c.text) << c.path;
+        EXPECT_TRUE(IdenticalStore(*db, *before)) << c.path;
+    }
+}
+
+TEST(DatabaseFiles, ErrnoMapping) {
+    const std::vector<std::pair<int, int>> cases = {
+        {ENOENT, 2}, {ENAMETOOLONG, 3}, {ENOTDIR, 3},  {EMFILE, 4},   {ENFILE, 4}, {EACCES, 5},
+        {EPERM, 5},  {EROFS, 5},        {ENOSPC, 101}, {EDQUOT, 101}, {EIO, EIO},  {EISDIR, EISDIR},
+    };
+    for (const auto& [err, code] : cases)
+        EXPECT_EQ(TDbStatus::FromErrno(err).ioCode, code) << err;
+    // An unmapped system error keeps its own number and text, even where the number collides with one
+    // of the named errors (EIO is 5, which is not "File access denied").
+    EXPECT_EQ(TDbStatus::FromErrno(EIO).message, "I/O error " + std::to_string(EIO));
+    EXPECT_EQ(IoErrorText(4), "Too many open files");
+    EXPECT_EQ(IoErrorText(101), "Disk full");
+    EXPECT_EQ(IoErrorText(13), "I/O error 13");
+}
+
+TEST(DatabaseFiles, AFailedWriteLeavesTheOldFileAndNoTemporary) {
+    TempDir dir;
+    const std::string target = dir / "keep.db6";
+    const std::vector<std::uint8_t> old = {0xA0, 0x24, 'o', 'l', 'd'};
+    Spit(target, old);
+    RandomDb rnd(8);
+    auto db = rnd.Make();
+
+    struct Case {
+        TFileOps ops;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{&FailingWrite, &::fsync}, "Disk full"},
+        {{&StuckWrite, &::fsync}, "Disk full"},
+        {{&HalfWrite, &::fsync}, "Disk full"},
+        {{&::write, &FailingFsync}, "I/O error " + std::to_string(EIO)},
+    };
+    for (const Case& c : cases) {
+        const TDbStatus status = WriteDatabase(target, *db, c.ops);
+        EXPECT_FALSE(status.ok());
+        EXPECT_EQ(status.message, c.message);
+        EXPECT_EQ(Slurp(target), old);
+        EXPECT_EQ(dir.FileCount(), 1u);
+    }
+}
+
+TEST(DatabaseFiles, ReadOnlyTargetsAndFoldersAreRefused) {
+    TempDir dir;
+    const std::string target = dir / "ro.db6";
+    Spit(target, {1, 2, 3});
+    ::chmod(target.c_str(), 0444);
+    auto db = NewDb();
+    const TDbStatus status = WriteDatabase(target, *db);
+    EXPECT_EQ(status.ioCode, 5);
+    EXPECT_EQ(status.message, "File access denied");
+    EXPECT_EQ(Slurp(target), (std::vector<std::uint8_t>{1, 2, 3}));
+
+    // A read-only file can still be loaded.
+    ASSERT_TRUE(WriteDatabase(dir / "src.db6", *db).ok());
+    ::chmod((dir / "src.db6").c_str(), 0444);
+    EXPECT_TRUE(ReadDatabase(dir / "src.db6", *db).ok());
+
+    fs::create_directory(dir / "sub");
+    EXPECT_EQ(WriteDatabase(dir / "sub", *db).ioCode, 5);
+    EXPECT_EQ(WriteDatabase(dir / "nowhere/x.db6", *db).ioCode, 2);
+}
+
+TEST(DatabaseFiles, PermissionsAndLinksAreKept) {
+    TempDir dir;
+    auto db = NewDb();
+    const std::string target = dir / "perm.db6";
+    Spit(target, {0});
+    ::chmod(target.c_str(), 0640);
+    ASSERT_TRUE(WriteDatabase(target, *db).ok());
+    EXPECT_EQ(ModeOf(target), 0640u);
+
+    const mode_t mask = ::umask(022);
+    ASSERT_TRUE(WriteDatabase(dir / "new.db6", *db).ok());
+    ::umask(mask);
+    EXPECT_EQ(ModeOf(dir / "new.db6"), 0644u);
+
+    fs::create_directory(dir / "real");
+    Spit(dir / "real/data.db6", {0});
+    fs::create_symlink("real/data.db6", dir / "link.db6");
+    ASSERT_TRUE(WriteDatabase(dir / "link.db6", *db).ok());
+    EXPECT_TRUE(fs::is_symlink(dir / "link.db6"));
+    EXPECT_EQ(Slurp(dir / "real/data.db6").size(), kEmptyDatabaseFileSize);
+
+    // A dangling link gets its target created.
+    fs::create_symlink("real/later.db6", dir / "dangling.db6");
+    ASSERT_TRUE(WriteDatabase(dir / "dangling.db6", *db).ok());
+    EXPECT_EQ(Slurp(dir / "real/later.db6").size(), kEmptyDatabaseFileSize);
+}
+
+} // namespace
