@@ -1,0 +1,440 @@
+#include "MainWindow.h"
+
+#include "BandPages.h"
+#include "Database.h"
+#include "DatabaseFile.h"
+#include "DatabaseOps.h"
+#include "IniFile.h"
+#include "KeyIndicators.h"
+#include "Prompter.h"
+#include "Ribbon.h"
+#include "SatellitePages.h"
+#include "Splash.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kTitle = QStringLiteral("ZTQ PC Editor");
+const QString kFormSection = QStringLiteral("FORM");
+const QString kWorkingCopy = QStringLiteral("DVB_ZTQ.db6");
+const QString kSettingsFile = QStringLiteral("DVB_ZTQ.ini");
+const QString kHelpFile = QStringLiteral("help.pdf");
+
+const char* kPageStyle = R"(
+QTabWidget::pane { border: 1px solid #8db2e3; background: white; top: -1px; }
+QTabBar::tab {
+    min-width: 100px; height: 30px; padding: 0 8px; margin-right: 2px;
+    color: #15428b;
+    border: 1px solid #8db2e3; border-bottom: none;
+    border-top-left-radius: 4px; border-top-right-radius: 4px;
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f8fd, stop:1 #d3e2f5);
+}
+QTabBar::tab:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fffbe0, stop:1 #ffe39a); }
+QTabBar::tab:selected { background: white; font-weight: bold; }
+)";
+
+QIcon Icon(const char* name) {
+    return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name)));
+}
+
+std::string LocalPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+QWidget* GridPage(const char* objectName, QWidget* grid) {
+    auto* page = new QWidget;
+    page->setObjectName(QString::fromLatin1(objectName));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(grid);
+    return page;
+}
+
+bool SameFile(const QString& a, const QString& b) {
+    const QFileInfo fa(a), fb(b);
+    return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
+}
+
+QString UsageText(int value, int maximum) {
+    return QStringLiteral("%1 (%2%)").arg(value).arg(value * 100 / maximum);
+}
+
+} // namespace
+
+Tf_main::Tf_main(TDatabase& db, TPrompter& prompter, QString programDir, QWidget* parent)
+    : QMainWindow(parent)
+    , m_db(db)
+    , m_prompter(prompter)
+    , m_programDir(std::move(programDir)) {
+    setObjectName(QStringLiteral("f_main"));
+    setWindowTitle(kTitle);
+    setMinimumSize(800, 400);
+    QFont f = font();
+    f.setFamily(QStringLiteral("Calibri"));
+    setFont(f);
+
+    m_satellite = new TSatellitePages(*this, this);
+    m_terrestrial = new TBandPages(*this, TerrestrialBand(), this);
+    m_cable = new TBandPages(*this, CableBand(), this);
+
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    setCentralWidget(central);
+    BuildRibbon();
+    BuildPages();
+    BuildStatusBar();
+    FormCreate();
+}
+
+Tf_main::~Tf_main() = default;
+
+void Tf_main::BuildRibbon() {
+    auto* ribbon = new TRibbon(centralWidget());
+    ribbon->setObjectName(QStringLiteral("dxRibbon1"));
+    centralWidget()->layout()->addWidget(ribbon);
+
+    TRibbonGroup* database = ribbon->AddGroup(QStringLiteral("dxRibbon1Tab1Database"), QStringLiteral("Database"));
+    auto* load = new QAction(Icon("load"), QStringLiteral("Load Database"), this);
+    load->setObjectName(QStringLiteral("aLoadDatabase"));
+    connect(load, &QAction::triggered, this, &Tf_main::aLoadDatabaseExecute);
+    database->AddLargeButton(QStringLiteral("dxBarLargeButton1"), load);
+    m_save = database->AddLargeButton(QStringLiteral("dxBLB_Save"), QStringLiteral("Save Database"), Icon("save"))
+                 ->defaultAction();
+    m_save->setEnabled(false);
+    connect(m_save, &QAction::triggered, this, [this] { dxBLB_SaveClick(); });
+    database->AddSeparator();
+    m_dvbs = database->AddLargeButton(QStringLiteral("dxBLB_DVBS"), QStringLiteral("DVB-S"), Icon("dvbs"), true)
+                 ->defaultAction();
+    m_dvbt = database->AddLargeButton(QStringLiteral("dxBLB_DVBT"), QStringLiteral("DVB-T"), Icon("dvbt"), true)
+                 ->defaultAction();
+    m_dvbc = database->AddLargeButton(QStringLiteral("dxBLB_DVBC"), QStringLiteral("DVB-C"), Icon("dvbc"), true)
+                 ->defaultAction();
+    m_bands = new QActionGroup(this);
+    m_bands->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    for (QAction* band : {m_dvbs, m_dvbt, m_dvbc}) {
+        m_bands->addAction(band);
+        // Pressing the button that is already down switches again (back to the band's first page).
+        connect(band, &QAction::triggered, this, &Tf_main::dxBLB_DVBSClick);
+    }
+    m_dvbs->setChecked(true);
+    database->AddSeparator();
+    m_bars[0] =
+        database->AddProgress(QStringLiteral("cxBarEditItem1"), QStringLiteral("Satellites"), 100, QColor(40, 211, 0));
+    m_bars[1] = database->AddProgress(QStringLiteral("cxBarEditItem2"), QStringLiteral("Transponders"), 100,
+                                      QColor(226, 38, 28));
+    m_bars[2] =
+        database->AddProgress(QStringLiteral("cxBarEditItem3"), QStringLiteral("Channels"), 100, QColor(43, 120, 220));
+    database->AddSeparator();
+    auto* exportExcel = new QAction(Icon("excel"), QStringLiteral("Export to Excel"), this);
+    exportExcel->setObjectName(QStringLiteral("aExportExcel"));
+    connect(exportExcel, &QAction::triggered, this, [this] {
+        m_prompter.Inform(this, {}, QStringLiteral("Export to Excel is not available in this version."));
+    });
+    database->AddLargeButton(QStringLiteral("dxBarLargeButton5"), exportExcel);
+
+    TRibbonGroup* device = ribbon->AddGroup(QStringLiteral("dxRibbon1Tab1DVBZTQ"), QStringLiteral("DVB ZTQ"));
+    m_settings =
+        device->AddLargeButton(QStringLiteral("dxBLB_Settings"), QStringLiteral("Device Settings"), Icon("settings"))
+            ->defaultAction();
+    m_settings->setEnabled(false);
+    connect(m_settings, &QAction::triggered, this, [this] {
+        if (m_openSettings)
+            m_openSettings();
+    });
+    device->AddSeparator();
+    connect(device->AddLargeButton(QStringLiteral("dxBarLargeButton2"), QStringLiteral("Help"), Icon("help"))
+                ->defaultAction(),
+            &QAction::triggered, this, &Tf_main::Help);
+    connect(device->AddLargeButton(QStringLiteral("dxBarLargeButton3"), QStringLiteral("About"), Icon("about"))
+                ->defaultAction(),
+            &QAction::triggered, this, &Tf_main::About);
+    connect(device->AddLargeButton(QStringLiteral("dxBarLargeButton4"), QStringLiteral("Exit"), Icon("exit"))
+                ->defaultAction(),
+            &QAction::triggered, this, &QWidget::close);
+}
+
+void Tf_main::BuildPages() {
+    m_pages = new QTabWidget(centralWidget());
+    m_pages->setObjectName(QStringLiteral("cxPageControl1"));
+    m_pages->setStyleSheet(QString::fromLatin1(kPageStyle));
+    m_pages->setDocumentMode(false);
+    m_pages->tabBar()->setExpanding(false);
+    centralWidget()->layout()->addWidget(m_pages);
+    static_cast<QVBoxLayout*>(centralWidget()->layout())->setStretchFactor(m_pages, 1);
+
+    m_pages->addTab(GridPage("cxTS_ChannelS", m_satellite->cxGTV_Channel()), QStringLiteral("Channel List"));
+    m_pages->addTab(GridPage("cxTS_TPS", m_satellite->cxGTV_TP()), QStringLiteral("TP List"));
+    m_pages->addTab(GridPage("cxTS_SatS", m_satellite->cxGTV_SAT()), QStringLiteral("Satellite List"));
+    m_pages->addTab(GridPage("cxTS_LNBS", m_satellite->cxGTV_LNB()), QStringLiteral("LNB List"));
+    m_pages->addTab(m_terrestrial->PlanPage(), m_terrestrial->Band().planTabCaption);
+    m_pages->addTab(m_terrestrial->ChannelPage(), m_terrestrial->Band().channelTabCaption);
+    m_pages->addTab(m_cable->PlanPage(), m_cable->Band().planTabCaption);
+    m_pages->addTab(m_cable->ChannelPage(), m_cable->Band().channelTabCaption);
+}
+
+void Tf_main::BuildStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("dxStatusBar1"));
+    bar->setFixedHeight(25);
+    bar->setSizeGripEnabled(true);
+    m_language = new QComboBox(bar);
+    m_language->setObjectName(QStringLiteral("cxCB_Lang"));
+    m_language->setFixedWidth(120);
+    bar->addWidget(m_language);
+    m_keys = new TKeyIndicators(bar);
+    m_keys->setObjectName(QStringLiteral("keyIndicators"));
+    bar->addWidget(m_keys);
+    auto* ready = new QLabel(QStringLiteral("DVB-ZTQ Ready ..."), bar);
+    ready->setObjectName(QStringLiteral("statusText"));
+    ready->setFixedWidth(200);
+    bar->addWidget(ready);
+}
+
+QString Tf_main::WorkingCopyPath() const {
+    return m_programDir + u'/' + kWorkingCopy;
+}
+
+QString Tf_main::SettingsPath() const {
+    return m_programDir + u'/' + kSettingsFile;
+}
+
+QString Tf_main::HelpPath() const {
+    return m_programDir + u'/' + kHelpFile;
+}
+
+void Tf_main::FormCreate() {
+    // Only the built-in language until language files are offered.
+    m_language->addItem(QStringLiteral("English"));
+    m_language->setCurrentIndex(0);
+
+    const TIniFile ini(SettingsPath());
+    ApplyBounds(ini);
+    const int lang = ini.ReadInteger(kFormSection, QStringLiteral("LANG"), 0);
+    if (lang >= 0 && lang < m_language->count())
+        m_language->setCurrentIndex(lang);
+
+    for (int i = 0; i < PageCount; ++i)
+        m_pages->setTabVisible(i, false);
+    m_pages->hide(); // no band applied yet: the page area is empty
+}
+
+void Tf_main::ApplyBounds(const TIniFile& ini) {
+    const int left = ini.ReadInteger(kFormSection, QStringLiteral("LEFT"), 0);
+    const int top = ini.ReadInteger(kFormSection, QStringLiteral("TOP"), 0);
+    const int width = std::max(ini.ReadInteger(kFormSection, QStringLiteral("WIDTH"), 800), 800);
+    const int height = std::max(ini.ReadInteger(kFormSection, QStringLiteral("HEIGHT"), 600), 400);
+    move(left, top);
+    resize(width, height);
+}
+
+void Tf_main::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    FormShow();
+    // Always opens centred, whatever the settings file says about the position.
+    if (QScreen* s = screen()) {
+        const QRect area = s->availableGeometry();
+        move(area.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+    }
+}
+
+void Tf_main::FormShow() {
+    const QString path = WorkingCopyPath();
+    if (!QFileInfo::exists(path))
+        return;
+    const TDbStatus status = ReadDatabase(LocalPath(path), m_db);
+    if (!status.ok()) {
+        // A working copy that cannot be used leaves the window empty rather than half-filled.
+        ShowReadError(status, path);
+        return;
+    }
+    RefreshAll();
+}
+
+void Tf_main::RefreshAll() {
+    m_save->setEnabled(false);
+    m_satellite->RefreshAll();
+    m_terrestrial->FillPlanSelector();
+    m_terrestrial->RefreshChannels();
+    m_cable->FillPlanSelector();
+    m_cable->RefreshChannels();
+    m_dvbs->setChecked(true);
+    dxBLB_DVBSClick();
+    UpdateCounters();
+    m_settings->setEnabled(true);
+}
+
+void Tf_main::dxBLB_DVBSClick() {
+    const bool s = m_dvbs->isChecked();
+    const bool t = m_dvbt->isChecked();
+    const bool c = m_dvbc->isChecked();
+    for (int page : {PageChannelS, PageLNBS, PageTPS, PageSatS})
+        m_pages->setTabVisible(page, s);
+    m_pages->setTabVisible(PageFreqT, t);
+    m_pages->setTabVisible(PageChannelT, t);
+    m_pages->setTabVisible(PageFreqC, c);
+    m_pages->setTabVisible(PageChannelC, c);
+    m_pages->show();
+    if (s)
+        m_pages->setCurrentIndex(PageChannelS);
+    else if (t)
+        m_pages->setCurrentIndex(PageFreqT);
+    else if (c)
+        m_pages->setCurrentIndex(PageFreqC);
+    UpdateCounters();
+}
+
+void Tf_main::UpdateCounters() {
+    if (m_dvbs->isChecked()) {
+        m_bars[0]->SetProgress(m_db.SatCount, TDatabase::SatCapacity, UsageText(m_db.SatCount, TDatabase::SatCapacity));
+        m_bars[0]->show();
+        m_bars[1]->SetProgress(m_db.TPCount, TDatabase::TPCapacity, UsageText(m_db.TPCount, TDatabase::TPCapacity));
+        m_bars[2]->SetProgress(m_db.ChannelSCount, TDatabase::ChannelSCapacity,
+                               UsageText(m_db.ChannelSCount, TDatabase::ChannelSCapacity));
+        return;
+    }
+    const bool terrestrial = m_dvbt->isChecked();
+    const TBandPages& band = terrestrial ? *m_terrestrial : *m_cable;
+    constexpr int planCapacity = TDatabase::PlanCount * TFreqPlan::EntryCapacity;
+    const int entries = TotalEntries(band.Band().Plans(m_db));
+    const int channels = band.Band().ChannelCount(m_db);
+    const int channelCapacity = terrestrial ? TDatabase::ChannelTCapacity : TDatabase::ChannelCCapacity;
+    m_bars[0]->hide();
+    m_bars[1]->SetProgress(entries, planCapacity, UsageText(entries, planCapacity));
+    m_bars[2]->SetProgress(channels, channelCapacity, UsageText(channels, channelCapacity));
+}
+
+void Tf_main::MarkModified() {
+    m_save->setEnabled(true);
+}
+
+bool Tf_main::IsModified() const {
+    return m_save->isEnabled();
+}
+
+bool Tf_main::SaveChangesPrompt() {
+    if (!IsModified() || !m_prompter.Confirm(this, QString::fromStdString(m_texts.Text(TextId::SaveChanges))))
+        return true;
+    return dxBLB_SaveClick() != SaveResult::Failed;
+}
+
+void Tf_main::ShowReadError(const TDbStatus& status, const QString& path) {
+    const QString message = QString::fromStdString(status.message);
+    if (status.kind == TDbStatus::Kind::Format)
+        m_prompter.Inform(this, kTitle, message);
+    else
+        m_prompter.Error(this, message + u'\n' + path);
+}
+
+void Tf_main::aLoadDatabaseExecute() {
+    // When the save the prompt started failed, the unsaved changes must not be replaced.
+    if (!SaveChangesPrompt())
+        return;
+    const TFileDialogSpec spec{QStringLiteral("Open Database"), QStringLiteral("KP52 ZTQ Database Files (*.db6)"),
+                               QStringLiteral("db6"), false};
+    const std::optional<QString> path = m_prompter.OpenFile(this, spec, m_lastOpenName);
+    if (!path)
+        return;
+    m_lastOpenName = *path;
+    const TDbStatus status = ReadDatabase(LocalPath(*path), m_db);
+    if (!status.ok()) {
+        ShowReadError(status, *path);
+        return;
+    }
+    setWindowTitle(QString::fromStdString(m_texts.Text(TextId::Caption)) + u' ' + *path);
+    RefreshAll();
+    MarkModified();
+}
+
+Tf_main::SaveResult Tf_main::dxBLB_SaveClick() {
+    const TFileDialogSpec spec{QStringLiteral("Save Database"), QStringLiteral("KP52 ZTQ Database Files (*.db6)"),
+                               QStringLiteral("db6"), true};
+    const std::optional<QString> target = m_prompter.SaveFile(this, spec, m_lastSaveName);
+    if (!target)
+        return SaveResult::Cancelled;
+    m_lastSaveName = *target;
+
+    const auto failed = [this](const QString& path, const QString& text) {
+        m_prompter.Error(this, QStringLiteral("The database could not be saved to\n%1\n\n%2").arg(path, text));
+        return SaveResult::Failed;
+    };
+    const std::vector<std::uint8_t> image = SerializeDatabase(m_db);
+    const QString work = WorkingCopyPath();
+    if (const TDbStatus s = WriteFileAtomic(LocalPath(work), image); !s.ok())
+        return failed(work, QString::fromStdString(s.message));
+    // A write that silently lost bytes is the worst thing an editor can do: read the file back and compare.
+    std::vector<std::uint8_t> written;
+    if (const TDbStatus s = ReadFileBytes(LocalPath(work), image.size() + 1, written); !s.ok())
+        return failed(work, QString::fromStdString(s.message));
+    if (written != image)
+        return failed(work, QStringLiteral("The file on disk does not match the data written."));
+    if (!SameFile(work, *target)) {
+        if (const TDbStatus s = WriteFileAtomic(LocalPath(*target), written); !s.ok())
+            return failed(*target, QString::fromStdString(s.message));
+    }
+    m_save->setEnabled(false);
+    return SaveResult::Saved;
+}
+
+void Tf_main::closeEvent(QCloseEvent* event) {
+    if (FormCloseQuery())
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool Tf_main::FormCloseQuery() {
+    // A save that failed keeps the window open, so that the changes can still be saved elsewhere.
+    if (!SaveChangesPrompt())
+        return false;
+    WriteSettings();
+    return true;
+}
+
+void Tf_main::WriteSettings() {
+    TIniFile ini(SettingsPath());
+    ini.WriteInteger(kFormSection, QStringLiteral("LEFT"), x());
+    ini.WriteInteger(kFormSection, QStringLiteral("TOP"), y());
+    ini.WriteInteger(kFormSection, QStringLiteral("WIDTH"), width());
+    ini.WriteInteger(kFormSection, QStringLiteral("HEIGHT"), height());
+    ini.WriteInteger(kFormSection, QStringLiteral("LANG"), std::max(0, m_language->currentIndex()));
+    QString error;
+    if (!ini.Save(&error))
+        m_prompter.Error(this,
+                         QStringLiteral("The settings file could not be written:\n%1\n\n%2").arg(ini.Path(), error));
+}
+
+void Tf_main::Help() {
+    const QString path = HelpPath();
+    if (!QFileInfo::exists(path)) {
+        m_prompter.Inform(this, kTitle, QStringLiteral("The help document was not found:\n%1").arg(path));
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        m_prompter.Inform(this, kTitle, QStringLiteral("No program could open the help document:\n%1").arg(path));
+}
+
+void Tf_main::About() {
+    if (m_splash)
+        m_splash->ShowModal();
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+// The main window: ribbon, the eight list pages, status bar; start-up and close, Load and Save Database,
+// the band switch and the usage bars. The lists themselves live in the satellite and terrestrial/cable
+// page objects; this window composes them and is their editor context.
+
+#include "EditorContext.h"
+#include "TextConstants.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QTabWidget;
+class TBandPages;
+class TF_Splash;
+class TIniFile;
+class TKeyIndicators;
+class TRibbonProgress;
+class TSatellitePages;
+struct TDbStatus;
+
+class Tf_main : public QMainWindow, public TEditorContext {
+    Q_OBJECT
+public:
+    enum class SaveResult { Saved, Cancelled, Failed };
+    enum PageIndex {
+        PageChannelS,
+        PageTPS,
+        PageSatS,
+        PageLNBS,
+        PageFreqT,
+        PageChannelT,
+        PageFreqC,
+        PageChannelC,
+        PageCount
+    };
+
+    // `programDir` is where the working copy, the settings file and the help live (the executable's folder).
+    Tf_main(TDatabase& db, TPrompter& prompter, QString programDir, QWidget* parent = nullptr);
+    ~Tf_main() override;
+
+    // TEditorContext
+    TDatabase& Db() override { return m_db; }
+    const TTextConstants& Texts() const override { return m_texts; }
+    TPrompter& Prompter() override { return m_prompter; }
+    void MarkModified() override;
+    void UpdateCounters() override;
+    QWidget* Window() override { return this; }
+
+    bool IsModified() const;
+    QString WorkingCopyPath() const;
+    QString SettingsPath() const;
+    QString HelpPath() const;
+
+    // Rebuilds every view from the store after a database was read.
+    void RefreshAll();
+    // The band switch, for whichever band button is down.
+    void dxBLB_DVBSClick();
+    // Load Database and Save Database.
+    void aLoadDatabaseExecute();
+    SaveResult dxBLB_SaveClick();
+
+    void SetSplash(TF_Splash* splash) { m_splash = splash; }
+    // What Device Settings opens (the dialog is created with the other dialogs).
+    void SetSettingsHandler(std::function<void()> handler) { m_openSettings = std::move(handler); }
+
+    TSatellitePages& SatellitePages() const { return *m_satellite; }
+    TBandPages& TerrestrialPages() const { return *m_terrestrial; }
+    TBandPages& CablePages() const { return *m_cable; }
+    QTabWidget* PageControl() const { return m_pages; }
+    TRibbonProgress* UsageBar(int i) const { return m_bars[i]; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildRibbon();
+    void BuildPages();
+    void BuildStatusBar();
+    void FormCreate();
+    void FormShow();
+    bool FormCloseQuery();
+    void ApplyBounds(const TIniFile& ini);
+    void WriteSettings();
+    bool SaveChangesPrompt(); // false when the save it started failed
+    void ShowReadError(const TDbStatus& status, const QString& path);
+    void Help();
+    void About();
+
+    TDatabase& m_db;
+    TPrompter& m_prompter;
+    TTextConstants m_texts;
+    QString m_programDir;
+    QString m_lastOpenName;
+    QString m_lastSaveName;
+    bool m_shown = false;
+
+    TSatellitePages* m_satellite = nullptr;
+    TBandPages* m_terrestrial = nullptr;
+    TBandPages* m_cable = nullptr;
+    QTabWidget* m_pages = nullptr;
+    // The ribbon's commands; the modified state is whether Save Database is enabled.
+    QAction* m_save = nullptr;
+    QAction* m_settings = nullptr;
+    QAction* m_dvbs = nullptr;
+    QAction* m_dvbt = nullptr;
+    QAction* m_dvbc = nullptr;
+    QActionGroup* m_bands = nullptr;
+    TRibbonProgress* m_bars[3] = {};
+    QComboBox* m_language = nullptr;
+    TKeyIndicators* m_keys = nullptr;
+    TF_Splash* m_splash = nullptr;
+    std::function<void()> m_openSettings;
+};

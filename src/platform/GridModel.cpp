@@ -1,0 +1,208 @@
+#include "GridModel.h"
+
+#include "NumberFormat.h"
+
+#include <QCollator>
+
+TGridModel::TGridModel(QObject* parent)
+    : QAbstractTableModel(parent) {}
+
+void TGridModel::SetColumns(std::vector<TGridColumn> columns) {
+    beginResetModel();
+    m_columns = std::move(columns);
+    m_cells.assign(static_cast<std::size_t>(m_recordCount) * m_columns.size(), QVariant());
+    m_reportedCount = m_recordCount;
+    endResetModel();
+}
+
+void TGridModel::SetColumnCaption(int column, const QString& caption) {
+    m_columns.at(static_cast<std::size_t>(column)).caption = caption;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void TGridModel::SetLocale(const QLocale& locale) {
+    m_locale = locale;
+    if (m_reportedCount > 0)
+        emit dataChanged(index(0, 0), index(m_reportedCount - 1, columnCount() - 1), {Qt::DisplayRole});
+}
+
+void TGridModel::BeginUpdate() {
+    ++m_updateDepth;
+}
+
+void TGridModel::EndUpdate() {
+    if (m_updateDepth > 0 && --m_updateDepth == 0)
+        Announce();
+}
+
+void TGridModel::SetRecordCount(int count) {
+    count = std::max(count, 0);
+    m_recordCount = count;
+    m_cells.resize(static_cast<std::size_t>(count) * m_columns.size());
+    if (m_updateDepth == 0)
+        Announce();
+}
+
+void TGridModel::Touch(int record) {
+    m_dirtyFirst = m_dirtyFirst < 0 ? record : std::min(m_dirtyFirst, record);
+    m_dirtyLast = std::max(m_dirtyLast, record);
+}
+
+void TGridModel::SetValue(int record, int column, const QVariant& value) {
+    if (record < 0 || record >= m_recordCount || column < 0 || column >= columnCount())
+        return;
+    m_cells[static_cast<std::size_t>(record) * m_columns.size() + static_cast<std::size_t>(column)] = value;
+    Touch(record);
+    if (m_updateDepth == 0)
+        Announce();
+}
+
+// Tells the views what changed since the last announcement: rows added at the end are inserted (views
+// keep their selection), fewer rows mean a reset (records are identities, so the old rows are gone),
+// and changed cells of rows they already know are reported as one range.
+void TGridModel::Announce() {
+    if (m_recordCount < m_reportedCount) {
+        beginResetModel();
+        m_reportedCount = m_recordCount;
+        endResetModel();
+        m_dirtyFirst = m_dirtyLast = -1;
+        return;
+    }
+    const int known = m_reportedCount;
+    if (m_recordCount > m_reportedCount) {
+        beginInsertRows({}, m_reportedCount, m_recordCount - 1);
+        m_reportedCount = m_recordCount;
+        endInsertRows();
+    }
+    if (m_dirtyFirst >= 0 && m_dirtyFirst < known) {
+        const int last = std::min(m_dirtyLast, known - 1);
+        emit dataChanged(index(m_dirtyFirst, 0), index(last, columnCount() - 1));
+    }
+    m_dirtyFirst = m_dirtyLast = -1;
+}
+
+QVariant TGridModel::Value(int record, int column) const {
+    if (record < 0 || record >= m_recordCount || column < 0 || column >= columnCount())
+        return {};
+    return m_cells[static_cast<std::size_t>(record) * m_columns.size() + static_cast<std::size_t>(column)];
+}
+
+QString TGridModel::DisplayTextOf(const QVariant& value, int column) const {
+    if (!value.isValid())
+        return {};
+    const TGridColumn& c = m_columns[static_cast<std::size_t>(column)];
+    switch (c.kind) {
+    case TColumnKind::Integer:
+    case TColumnKind::Float:
+        return FormatNumber(value.toDouble(), c.displayFormat, m_locale);
+    case TColumnKind::Text:
+        return value.toString();
+    }
+    return {};
+}
+
+QString TGridModel::DisplayText(int record, int column) const {
+    return DisplayTextOf(Value(record, column), column);
+}
+
+int TGridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_reportedCount;
+}
+
+int TGridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
+}
+
+QVariant TGridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_recordCount)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return DisplayText(index.row(), index.column());
+    case kRawValueRole:
+        return Value(index.row(), index.column());
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(m_columns[static_cast<std::size_t>(index.column())].align | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant TGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columnCount())
+        return m_columns[static_cast<std::size_t>(section)].caption;
+    return {};
+}
+
+Qt::ItemFlags TGridModel::flags(const QModelIndex& index) const {
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+TGridProxy::TGridProxy(TGridModel* source, QObject* parent)
+    : QSortFilterProxyModel(parent)
+    , m_source(source) {
+    setSourceModel(source);
+    setSortRole(kRawValueRole);
+    setDynamicSortFilter(true);
+}
+
+void TGridProxy::SetColumnFilter(int column, TColumnFilter filter) {
+    m_filters[column] = std::move(filter);
+    invalidateRowsFilter();
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void TGridProxy::ClearColumnFilter(int column) {
+    if (m_filters.erase(column) == 0)
+        return;
+    invalidateRowsFilter();
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void TGridProxy::ClearAllFilters() {
+    if (m_filters.empty())
+        return;
+    m_filters.clear();
+    invalidateRowsFilter();
+    emit headerDataChanged(Qt::Horizontal, 0, std::max(0, columnCount() - 1));
+}
+
+bool TGridProxy::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
+    for (const auto& [column, f] : m_filters) {
+        const QVariant raw = m_source->Value(sourceRow, column);
+        const QString shown = m_source->DisplayTextOf(raw, column);
+        bool ok = true;
+        switch (f.kind) {
+        case TColumnFilter::Kind::Equals:
+            ok = shown == f.text;
+            break;
+        case TColumnFilter::Kind::Blanks:
+            ok = shown.isEmpty();
+            break;
+        case TColumnFilter::Kind::NonBlanks:
+            ok = !shown.isEmpty();
+            break;
+        case TColumnFilter::Kind::Custom:
+            ok = !f.accepts || f.accepts(raw, shown);
+            break;
+        }
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool TGridProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const {
+    const QVariant a = left.data(kRawValueRole);
+    const QVariant b = right.data(kRawValueRole);
+    if (!a.isValid() || !b.isValid())
+        return !a.isValid() && b.isValid();
+    if (m_source->Columns()[static_cast<std::size_t>(left.column())].kind != TColumnKind::Text)
+        return a.toDouble() < b.toDouble();
+    static thread_local QCollator collator = [] {
+        QCollator c{QLocale()};
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    return collator.compare(a.toString(), b.toString()) < 0;
+}

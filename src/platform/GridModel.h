@@ -1,0 +1,95 @@
+#pragma once
+
+// The data behind a grid: a table of typed cells (integer, float, text) filled record by record. Records
+// never move: record k is what the program put there. Changes made between BeginUpdate and EndUpdate are
+// announced to views once, at EndUpdate, so a rebuild of thousands of rows repaints once.
+
+#include <QAbstractTableModel>
+#include <QLocale>
+#include <QSortFilterProxyModel>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+enum class TColumnKind { Integer, Float, Text };
+
+struct TGridColumn {
+    QString caption;
+    TColumnKind kind = TColumnKind::Text;
+    Qt::Alignment align = Qt::AlignLeft;
+    QString displayFormat; // "0 MHz", "0.00 MHz"...; empty: the natural text of the value
+};
+
+// The raw value for sorting and filtering; Qt::DisplayRole gives the formatted text.
+inline constexpr int kRawValueRole = Qt::UserRole + 1;
+
+class TGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit TGridModel(QObject* parent = nullptr);
+
+    void SetColumns(std::vector<TGridColumn> columns);
+    const std::vector<TGridColumn>& Columns() const { return m_columns; }
+    void SetColumnCaption(int column, const QString& caption);
+    void SetLocale(const QLocale& locale);
+
+    void BeginUpdate();
+    void EndUpdate();
+    bool Updating() const { return m_updateDepth > 0; }
+
+    void SetRecordCount(int count);
+    int RecordCount() const { return m_recordCount; }
+    void SetValue(int record, int column, const QVariant& value);
+    QVariant Value(int record, int column) const;
+    QString DisplayText(int record, int column) const;
+    QString DisplayTextOf(const QVariant& value, int column) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    void Announce();
+    void Touch(int record);
+
+    std::vector<TGridColumn> m_columns;
+    std::vector<QVariant> m_cells; // row-major, m_recordCount x columns
+    int m_recordCount = 0;
+    int m_reportedCount = 0; // what views have been told
+    int m_updateDepth = 0;
+    int m_dirtyFirst = -1;
+    int m_dirtyLast = -1;
+    QLocale m_locale;
+};
+
+// A filter on one column, as the header drop-down or a custom filter sets it.
+struct TColumnFilter {
+    enum class Kind { Equals, Blanks, NonBlanks, Custom };
+    Kind kind = Kind::Equals;
+    QString text;                                                           // Equals: the display text
+    std::function<bool(const QVariant& raw, const QString& shown)> accepts; // Custom
+};
+
+class TGridProxy : public QSortFilterProxyModel {
+    Q_OBJECT
+public:
+    explicit TGridProxy(TGridModel* source, QObject* parent = nullptr);
+
+    void SetColumnFilter(int column, TColumnFilter filter);
+    void ClearColumnFilter(int column);
+    void ClearAllFilters();
+    bool IsColumnFiltered(int column) const { return m_filters.count(column) > 0; }
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+
+private:
+    TGridModel* m_source;
+    std::map<int, TColumnFilter> m_filters;
+};

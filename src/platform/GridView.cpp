@@ -1,0 +1,634 @@
+#include "GridView.h"
+
+#include <QApplication>
+#include <QCollator>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace {
+
+const QColor kGridLine(218, 218, 218);
+const QColor kOddRow(233, 241, 254);
+const QColor kSelected(255, 128, 64);
+const QColor kHeaderBack(255, 128, 0);
+const QColor kHeaderText(0, 64, 128);
+constexpr int kFilterButtonWidth = 16;
+constexpr int kRowHeight = 22;
+
+QFont HeaderFont(bool bold) {
+    QFont f(QStringLiteral("Calibri"));
+    f.setPixelSize(13);
+    f.setBold(bold);
+    return f;
+}
+
+// Whole-row painting: alternating backgrounds, the selection colour, and vertical lines only.
+class TGridDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        p->save();
+        const bool selected = option.state & QStyle::State_Selected;
+        const QColor back = selected ? kSelected : (index.row() % 2 ? kOddRow : QColor(Qt::white));
+        p->fillRect(option.rect, back);
+        p->setPen(selected ? QColor(Qt::white) : option.palette.color(QPalette::Text));
+        p->setFont(option.font);
+        const QRect textRect = option.rect.adjusted(4, 0, -4, 0);
+        const auto align = static_cast<Qt::Alignment>(index.data(Qt::TextAlignmentRole).toInt());
+        const QString text = option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, textRect.width());
+        p->drawText(textRect, static_cast<int>(align), text);
+        p->setPen(kGridLine);
+        p->drawLine(option.rect.topRight(), option.rect.bottomRight());
+        p->restore();
+    }
+};
+
+} // namespace
+
+// The column headers: orange captions, bold with the default background while the column is filtered,
+// and a drop-down button per column when filtering is on.
+class TGridHeader : public QHeaderView {
+public:
+    TGridHeader(TGridView* grid, QWidget* parent)
+        : QHeaderView(Qt::Horizontal, parent)
+        , m_grid(grid) {
+        setSectionsClickable(true);
+        setHighlightSections(false);
+        setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        setMinimumHeight(24);
+    }
+
+    std::function<void(int section)> onFilterButton;
+
+    QRect ButtonRect(int section) const {
+        const int x = sectionViewportPosition(section) + sectionSize(section) - kFilterButtonWidth - 1;
+        return QRect(x, 2, kFilterButtonWidth - 2, height() - 4);
+    }
+
+    int CaptionWidth(int section, bool bold) const {
+        const QString caption = model() ? model()->headerData(section, Qt::Horizontal).toString() : QString();
+        return QFontMetrics(HeaderFont(bold)).horizontalAdvance(caption) + 14 +
+               (m_grid->FilteringEnabled() ? kFilterButtonWidth : 0) + 10;
+    }
+
+protected:
+    QSize sizeHint() const override {
+        QSize s = QHeaderView::sizeHint();
+        s.setHeight(std::max(24, QFontMetrics(HeaderFont(true)).height() + 8));
+        return s;
+    }
+
+    void paintSection(QPainter* p, const QRect& rect, int section) const override {
+        if (!rect.isValid())
+            return;
+        p->save();
+        const bool filtered = m_grid->IsColumnFiltered(section);
+        if (filtered) {
+            p->fillRect(rect, palette().button());
+        } else {
+            QLinearGradient g(rect.topLeft(), rect.bottomLeft());
+            g.setColorAt(0, kHeaderBack.lighter(115));
+            g.setColorAt(1, kHeaderBack);
+            p->fillRect(rect, g);
+        }
+        p->setPen(filtered ? palette().color(QPalette::Mid) : kHeaderBack.darker(125));
+        p->drawLine(rect.topRight(), rect.bottomRight());
+        p->drawLine(rect.bottomLeft(), rect.bottomRight());
+
+        QRect text = rect.adjusted(5, 0, -4, 0);
+        if (m_grid->FilteringEnabled())
+            text.setRight(text.right() - kFilterButtonWidth);
+        if (isSortIndicatorShown() && sortIndicatorSection() == section) {
+            const QRect arrow(text.right() - 8, rect.center().y() - 3, 7, 6);
+            text.setRight(text.right() - 11);
+            QPainterPath tri;
+            if (sortIndicatorOrder() == Qt::AscendingOrder) {
+                tri.moveTo(arrow.left(), arrow.bottom());
+                tri.lineTo(arrow.right(), arrow.bottom());
+                tri.lineTo(arrow.center().x(), arrow.top());
+            } else {
+                tri.moveTo(arrow.left(), arrow.top());
+                tri.lineTo(arrow.right(), arrow.top());
+                tri.lineTo(arrow.center().x(), arrow.bottom());
+            }
+            p->fillPath(tri, filtered ? palette().color(QPalette::WindowText) : kHeaderText);
+        }
+        p->setFont(HeaderFont(filtered));
+        p->setPen(filtered ? palette().color(QPalette::WindowText) : kHeaderText);
+        const QString caption = model()->headerData(section, Qt::Horizontal).toString();
+        p->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                    QFontMetrics(p->font()).elidedText(caption, Qt::ElideRight, text.width()));
+
+        if (m_grid->FilteringEnabled()) {
+            const QRect b = ButtonRect(section).translated(rect.left() - sectionViewportPosition(section), 0);
+            p->setPen(filtered ? palette().color(QPalette::Mid) : kHeaderBack.darker(120));
+            p->setBrush(filtered ? palette().color(QPalette::Highlight).lighter(170) : kHeaderBack.lighter(130));
+            p->drawRoundedRect(b.adjusted(0, 1, 0, -1), 2, 2);
+            QPainterPath tri;
+            const QPointF c = QRectF(b).center();
+            tri.moveTo(c.x() - 3.5, c.y() - 1.5);
+            tri.lineTo(c.x() + 3.5, c.y() - 1.5);
+            tri.lineTo(c.x(), c.y() + 2.5);
+            p->fillPath(tri, filtered ? palette().color(QPalette::WindowText) : kHeaderText);
+        }
+        p->restore();
+    }
+
+    void mousePressEvent(QMouseEvent* e) override {
+        if (m_grid->FilteringEnabled() && e->button() == Qt::LeftButton) {
+            const int section = logicalIndexAt(e->position().toPoint());
+            if (section >= 0 && ButtonRect(section).contains(e->position().toPoint())) {
+                if (onFilterButton)
+                    onFilterButton(section);
+                return;
+            }
+        }
+        QHeaderView::mousePressEvent(e);
+    }
+
+private:
+    TGridView* m_grid;
+};
+
+// The row indicator: a narrow column that marks the focused row.
+class TRowIndicator : public QHeaderView {
+public:
+    explicit TRowIndicator(QWidget* parent)
+        : QHeaderView(Qt::Vertical, parent) {
+        setSectionResizeMode(QHeaderView::Fixed);
+        setDefaultSectionSize(kRowHeight);
+        setSectionsClickable(true);
+    }
+
+protected:
+    QSize sizeHint() const override { return QSize(14, QHeaderView::sizeHint().height()); }
+
+    void paintSection(QPainter* p, const QRect& rect, int section) const override {
+        p->save();
+        p->fillRect(rect, QColor(223, 232, 246));
+        p->setPen(QColor(190, 205, 228));
+        p->drawLine(rect.topRight(), rect.bottomRight());
+        p->drawLine(rect.bottomLeft(), rect.bottomRight());
+        const auto* view = qobject_cast<const QAbstractItemView*>(parentWidget());
+        if (view && view->currentIndex().isValid() && view->currentIndex().row() == section) {
+            QPainterPath tri;
+            const QPointF c = QRectF(rect).center();
+            tri.moveTo(c.x() - 2.5, c.y() - 4.5);
+            tri.lineTo(c.x() + 3, c.y());
+            tri.lineTo(c.x() - 2.5, c.y() + 4.5);
+            p->fillPath(tri, QColor(0, 64, 128));
+        }
+        p->restore();
+    }
+};
+
+// The table itself: type-ahead search in a chosen column, and the empty-grid text.
+class TGridTable : public QTableView {
+public:
+    explicit TGridTable(QWidget* parent)
+        : QTableView(parent) {}
+
+    int typeAheadColumn = -1;
+    QString emptyText;
+
+    void keyboardSearch(const QString& search) override {
+        QAbstractItemModel* m = model();
+        const int rows = m ? m->rowCount() : 0;
+        if (rows == 0 || search.isEmpty())
+            return;
+        if (!m_typed.isValid() || m_typed.elapsed() > QApplication::keyboardInputInterval())
+            m_search.clear();
+        m_typed.start();
+        m_search += search;
+        const QModelIndex current = currentIndex();
+        const int column = typeAheadColumn >= 0 ? typeAheadColumn : (current.isValid() ? current.column() : 0);
+        // A new search starts after the focused row, so that typing one letter again steps through
+        // the rows that begin with it; a longer search may match the focused row itself.
+        const int start = current.isValid() ? (m_search.size() == 1 ? current.row() + 1 : current.row()) : 0;
+        for (int i = 0; i < rows; ++i) {
+            const int row = (start + i) % rows;
+            const QModelIndex idx = m->index(row, column);
+            if (idx.data().toString().startsWith(m_search, Qt::CaseInsensitive)) {
+                selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                scrollTo(idx);
+                return;
+            }
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QTableView::paintEvent(e);
+        if (model() && model()->rowCount() == 0 && !emptyText.trimmed().isEmpty()) {
+            QPainter p(viewport());
+            p.setPen(palette().color(QPalette::PlaceholderText));
+            p.drawText(viewport()->rect().adjusted(0, 12, 0, 0), Qt::AlignHCenter | Qt::AlignTop, emptyText);
+        }
+    }
+
+private:
+    QString m_search;
+    QElapsedTimer m_typed;
+};
+
+TGridView::TGridView(QWidget* parent)
+    : QWidget(parent)
+    , m_model(new TGridModel(this))
+    , m_proxy(new TGridProxy(m_model, this))
+    , m_table(new TGridTable(this))
+    , m_header(new TGridHeader(this, m_table))
+    , m_emptyText(QStringLiteral("<No data to display>"))
+    , m_filterBoxTexts{QStringLiteral("(All)"), QStringLiteral("(Custom...)"), QStringLiteral("(Blanks)"),
+                       QStringLiteral("(NonBlanks)")} {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_table);
+
+    m_table->setHorizontalHeader(m_header);
+    m_table->setVerticalHeader(new TRowIndicator(m_table));
+    m_table->setModel(m_proxy);
+    m_table->setItemDelegate(new TGridDelegate(m_table));
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setShowGrid(false);
+    m_table->setWordWrap(false);
+    m_table->setCornerButtonEnabled(false);
+    m_table->setTabKeyNavigation(false);
+    m_table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_table->emptyText = m_emptyText;
+    m_header->setSectionResizeMode(QHeaderView::Interactive);
+    m_header->setStretchLastSection(false);
+    m_header->setSortIndicator(-1, Qt::AscendingOrder);
+    m_header->setSortIndicatorShown(true);
+    m_table->setSortingEnabled(true);
+    m_table->viewport()->installEventFilter(this);
+
+    m_header->onFilterButton = [this](int section) {
+        // Build the drop-down: the fixed entries, then the column's values.
+        auto* popup = new QListWidget;
+        popup->setWindowFlags(Qt::Popup);
+        popup->setAttribute(Qt::WA_DeleteOnClose);
+        popup->addItems(m_filterBoxTexts);
+        popup->addItems(FilterValues(section));
+        QFont f = popup->font();
+        for (int i = 0; i < m_filterBoxTexts.size(); ++i) {
+            f.setItalic(true);
+            popup->item(i)->setFont(f);
+        }
+        connect(popup, &QListWidget::itemClicked, this, [this, popup, section](QListWidgetItem* item) {
+            const int entry = popup->row(item);
+            popup->close();
+            ApplyFilterBoxEntry(section, entry);
+        });
+        const int rowHeight = popup->sizeHintForRow(0);
+        const int rows = std::min(popup->count(), 16);
+        const int width = std::max({m_header->sectionSize(section), 160, popup->sizeHintForColumn(0) + 30});
+        popup->resize(width, rows * rowHeight + 2 * popup->frameWidth() + 4);
+        const QPoint at = m_header->mapToGlobal(QPoint(m_header->sectionViewportPosition(section), m_header->height()));
+        popup->move(at);
+        popup->show();
+        popup->setFocus();
+    };
+
+    connect(m_table, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            emit RecordDoubleClicked(m_proxy->mapToSource(index).row());
+    });
+    connect(m_table, &QWidget::customContextMenuRequested, this, &TGridView::ShowPopup);
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TGridView::TrackSelection);
+    connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { m_table->verticalHeader()->viewport()->update(); });
+    connect(m_proxy, &QAbstractItemModel::modelReset, this, [this] { m_selectionOrder.clear(); });
+    connect(m_header, &QHeaderView::sectionResized, this, [this](int section, int, int newSize) {
+        // A column the user dragged keeps its new share from now on.
+        if (!m_sharing && section < static_cast<int>(m_naturalWidths.size()))
+            m_naturalWidths[static_cast<std::size_t>(section)] = newSize;
+    });
+}
+
+TGridView::~TGridView() = default;
+
+QTableView* TGridView::Table() const {
+    return m_table;
+}
+
+void TGridView::SetColumns(std::vector<TGridColumn> columns) {
+    m_model->SetColumns(std::move(columns));
+    m_naturalWidths.clear();
+    for (int c = 0; c < ColumnCount(); ++c)
+        m_naturalWidths.push_back(m_header->CaptionWidth(c, true));
+    ShareWidths();
+}
+
+int TGridView::ColumnCount() const {
+    return m_model->columnCount();
+}
+
+const TGridColumn& TGridView::Column(int column) const {
+    return m_model->Columns().at(static_cast<std::size_t>(column));
+}
+
+void TGridView::SetColumnCaption(int column, const QString& caption) {
+    m_model->SetColumnCaption(column, caption);
+}
+
+void TGridView::SetMultiSelect(bool multi) {
+    m_table->setSelectionMode(multi ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+void TGridView::SetFilteringEnabled(bool enabled) {
+    m_filtering = enabled;
+    if (!enabled)
+        m_proxy->ClearAllFilters();
+    m_header->viewport()->update();
+}
+
+void TGridView::SetTypeAheadColumn(int column) {
+    m_table->typeAheadColumn = column;
+}
+
+void TGridView::SetEmptyText(const QString& text) {
+    m_emptyText = text;
+    m_table->emptyText = text;
+    m_table->viewport()->update();
+}
+
+void TGridView::SetLocale(const QLocale& locale) {
+    m_model->SetLocale(locale);
+}
+
+void TGridView::SetFilterBoxTexts(const QStringList& texts) {
+    if (texts.size() == 4)
+        m_filterBoxTexts = texts;
+}
+
+void TGridView::BeginUpdate() {
+    m_model->BeginUpdate();
+}
+
+void TGridView::EndUpdate() {
+    m_model->EndUpdate();
+}
+
+void TGridView::SetRecordCount(int count) {
+    m_model->SetRecordCount(count);
+}
+
+int TGridView::RecordCount() const {
+    return m_model->RecordCount();
+}
+
+void TGridView::SetValue(int record, int column, const QVariant& value) {
+    m_model->SetValue(record, column, value);
+}
+
+QVariant TGridView::Value(int record, int column) const {
+    return m_model->Value(record, column);
+}
+
+QString TGridView::DisplayText(int record, int column) const {
+    return m_model->DisplayText(record, column);
+}
+
+int TGridView::FocusedRecordIndex() const {
+    const QModelIndex current = m_table->currentIndex();
+    return current.isValid() ? m_proxy->mapToSource(current).row() : -1;
+}
+
+int TGridView::FocusedRowIndex() const {
+    const QModelIndex current = m_table->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void TGridView::SetFocusedRecordIndex(int record) {
+    const int column = std::max(0, m_table->currentIndex().column());
+    const QModelIndex idx = m_proxy->mapFromSource(m_model->index(record, column));
+    if (!idx.isValid())
+        return;
+    m_table->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_table->scrollTo(idx);
+}
+
+void TGridView::SetFocusedRowIndex(int row) {
+    const int rows = m_proxy->rowCount();
+    if (rows == 0) {
+        m_table->selectionModel()->clearCurrentIndex();
+        return;
+    }
+    row = std::clamp(row, 0, rows - 1);
+    const QModelIndex idx = m_proxy->index(row, std::max(0, m_table->currentIndex().column()));
+    m_table->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_table->scrollTo(idx);
+}
+
+void TGridView::TrackSelection(const QItemSelection& selected, const QItemSelection& deselected) {
+    for (const QModelIndex& idx : deselected.indexes()) {
+        if (idx.column() == 0 && idx.isValid())
+            m_selectionOrder.removeAll(m_proxy->mapToSource(idx).row());
+    }
+    for (const QModelIndex& idx : selected.indexes()) {
+        if (idx.column() != 0)
+            continue;
+        const int record = m_proxy->mapToSource(idx).row();
+        if (!m_selectionOrder.contains(record))
+            m_selectionOrder.append(record);
+    }
+}
+
+QList<int> TGridView::SelectedRecordIndexes() const {
+    std::set<int> selected;
+    for (const QModelIndex& idx : m_table->selectionModel()->selectedRows())
+        selected.insert(m_proxy->mapToSource(idx).row());
+    QList<int> ordered;
+    for (int record : m_selectionOrder) {
+        if (selected.erase(record) > 0)
+            ordered.append(record);
+    }
+    for (int record : selected) // selected without our noticing (should not happen): in record order
+        ordered.append(record);
+    return ordered;
+}
+
+void TGridView::SelectRecord(int record, bool addToSelection) {
+    const QModelIndex idx = m_proxy->mapFromSource(m_model->index(record, 0));
+    if (!idx.isValid())
+        return;
+    const auto mode = addToSelection && m_table->selectionMode() == QAbstractItemView::ExtendedSelection
+                          ? QItemSelectionModel::Select
+                          : QItemSelectionModel::ClearAndSelect;
+    m_table->selectionModel()->setCurrentIndex(idx, mode | QItemSelectionModel::Rows);
+}
+
+void TGridView::ClearSelection() {
+    m_table->selectionModel()->clearSelection();
+    m_selectionOrder.clear();
+}
+
+int TGridView::RowCount() const {
+    return m_proxy->rowCount();
+}
+
+int TGridView::RecordAtRow(int row) const {
+    const QModelIndex idx = m_proxy->index(row, 0);
+    return idx.isValid() ? m_proxy->mapToSource(idx).row() : -1;
+}
+
+int TGridView::RowOfRecord(int record) const {
+    const QModelIndex idx = m_proxy->mapFromSource(m_model->index(record, 0));
+    return idx.isValid() ? idx.row() : -1;
+}
+
+void TGridView::SortByColumn(int column, Qt::SortOrder order) {
+    m_table->sortByColumn(column, order);
+}
+
+void TGridView::SetColumnFilter(int column, const TColumnFilter& filter) {
+    m_proxy->SetColumnFilter(column, filter);
+    m_header->viewport()->update();
+}
+
+void TGridView::ClearColumnFilter(int column) {
+    m_proxy->ClearColumnFilter(column);
+    m_header->viewport()->update();
+}
+
+bool TGridView::IsColumnFiltered(int column) const {
+    return m_proxy->IsColumnFiltered(column);
+}
+
+QStringList TGridView::FilterValues(int column) const {
+    // Distinct shown texts, in the column's own order (numbers by value, text alphabetically).
+    std::vector<std::pair<QVariant, QString>> values;
+    std::set<QString> seen;
+    for (int r = 0; r < m_model->RecordCount(); ++r) {
+        const QVariant raw = m_model->Value(r, column);
+        QString shown = m_model->DisplayTextOf(raw, column);
+        if (shown.isEmpty() || !seen.insert(shown).second)
+            continue;
+        values.emplace_back(raw, std::move(shown));
+    }
+    const bool numeric = Column(column).kind != TColumnKind::Text;
+    QCollator collator{QLocale()};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(values.begin(), values.end(), [&](const auto& a, const auto& b) {
+        return numeric ? a.first.toDouble() < b.first.toDouble() : collator.compare(a.second, b.second) < 0;
+    });
+    QStringList out;
+    for (auto& v : values)
+        out.append(v.second);
+    return out;
+}
+
+void TGridView::ApplyFilterBoxEntry(int column, int entry) {
+    switch (entry) {
+    case 0:
+        ClearColumnFilter(column);
+        return;
+    case 1:
+        if (m_customFilter)
+            m_customFilter(column);
+        return;
+    case 2:
+        SetColumnFilter(column, {TColumnFilter::Kind::Blanks, {}, {}});
+        return;
+    case 3:
+        SetColumnFilter(column, {TColumnFilter::Kind::NonBlanks, {}, {}});
+        return;
+    default: {
+        const QStringList values = FilterValues(column);
+        if (entry - 4 < values.size())
+            SetColumnFilter(column, {TColumnFilter::Kind::Equals, values[entry - 4], {}});
+    }
+    }
+}
+
+void TGridView::FitColumns() {
+    const QFontMetrics fm(m_table->font());
+    m_naturalWidths.assign(static_cast<std::size_t>(ColumnCount()), 0);
+    const int records = m_model->RecordCount();
+    for (int c = 0; c < ColumnCount(); ++c) {
+        int width = m_header->CaptionWidth(c, true);
+        // Measuring every cell of thousands of rows is slow; the widest text is among the extremes of a
+        // numeric column and among the longest texts of a text column.
+        QStringList candidates;
+        if (Column(c).kind != TColumnKind::Text) {
+            double lo = 0, hi = 0;
+            bool any = false;
+            for (int r = 0; r < records; ++r) {
+                const QVariant v = m_model->Value(r, c);
+                if (!v.isValid())
+                    continue;
+                const double d = v.toDouble();
+                lo = any ? std::min(lo, d) : d;
+                hi = any ? std::max(hi, d) : d;
+                any = true;
+            }
+            if (any)
+                candidates << m_model->DisplayTextOf(lo, c) << m_model->DisplayTextOf(hi, c);
+        } else {
+            std::vector<std::pair<qsizetype, int>> longest;
+            for (int r = 0; r < records; ++r) {
+                longest.emplace_back(m_model->Value(r, c).toString().size(), r);
+            }
+            const auto keep = std::min<std::size_t>(longest.size(), 12);
+            std::partial_sort(longest.begin(), longest.begin() + static_cast<long>(keep), longest.end(),
+                              [](const auto& a, const auto& b) { return a.first > b.first; });
+            for (std::size_t i = 0; i < keep; ++i)
+                candidates << m_model->DisplayText(longest[i].second, c);
+        }
+        for (const QString& text : candidates)
+            width = std::max(width, fm.horizontalAdvance(text) + 14);
+        m_naturalWidths[static_cast<std::size_t>(c)] = width;
+    }
+    ShareWidths();
+}
+
+void TGridView::ShareWidths() {
+    const int columns = ColumnCount();
+    if (columns == 0 || static_cast<int>(m_naturalWidths.size()) != columns)
+        return;
+    const int available = m_table->viewport()->width();
+    long total = 0;
+    for (int w : m_naturalWidths)
+        total += w;
+    if (total <= 0 || available <= 0)
+        return;
+    m_sharing = true;
+    int used = 0;
+    for (int c = 0; c < columns; ++c) {
+        int w = c == columns - 1 ? available - used
+                                 : static_cast<int>(std::lround(double(m_naturalWidths[static_cast<std::size_t>(c)]) *
+                                                                available / total));
+        w = std::max(w, 24);
+        m_header->resizeSection(c, w);
+        used += w;
+    }
+    m_sharing = false;
+}
+
+bool TGridView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_table->viewport() && event->type() == QEvent::Resize)
+        ShareWidths();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TGridView::ShowPopup(const QPoint& pos) {
+    if (m_popup)
+        m_popup->exec(m_table->viewport()->mapToGlobal(pos));
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+// An unbound, read-only table view: the program sets the record count and typed cell values, the user
+// sorts and filters the rows shown. Record k is always what the program put at k; every operation that
+// names a record maps through the sort and filter, so commands never act on a visible position by
+// mistake.
+
+#include "GridModel.h"
+
+#include <QList>
+#include <QTableView>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QMenu;
+class TGridTable;
+class TGridHeader;
+
+class TGridView : public QWidget {
+    Q_OBJECT
+public:
+    explicit TGridView(QWidget* parent = nullptr);
+    ~TGridView() override;
+
+    // Set-up.
+    void SetColumns(std::vector<TGridColumn> columns);
+    int ColumnCount() const;
+    const TGridColumn& Column(int column) const;
+    void SetColumnCaption(int column, const QString& caption);
+    void SetMultiSelect(bool multi);
+    void SetFilteringEnabled(bool enabled);
+    bool FilteringEnabled() const { return m_filtering; }
+    void SetTypeAheadColumn(int column); // -1: the focused column
+    void SetEmptyText(const QString& text);
+    QString EmptyText() const { return m_emptyText; }
+    void SetLocale(const QLocale& locale);
+    // The entries of the header drop-downs: "(All)", "(Custom...)", "(Blanks)", "(NonBlanks)".
+    void SetFilterBoxTexts(const QStringList& texts);
+    QStringList FilterBoxTexts() const { return m_filterBoxTexts; }
+    // What "(Custom...)" opens; without a handler the entry does nothing.
+    void SetCustomFilterHandler(std::function<void(int column)> handler) { m_customFilter = std::move(handler); }
+    // The menu shown on a right click; its aboutToShow signal is the place to enable items.
+    void SetPopupMenu(QMenu* menu) { m_popup = menu; }
+    QMenu* PopupMenu() const { return m_popup; }
+
+    // Data, by record.
+    void BeginUpdate();
+    void EndUpdate();
+    void SetRecordCount(int count);
+    int RecordCount() const;
+    void SetValue(int record, int column, const QVariant& value);
+    QVariant Value(int record, int column) const;
+    QString DisplayText(int record, int column) const;
+
+    // Focus and selection. The focused record is -1 when no row is focused.
+    int FocusedRecordIndex() const;
+    int FocusedRowIndex() const;
+    void SetFocusedRecordIndex(int record);   // selects it and scrolls it into view
+    void SetFocusedRowIndex(int row);         // limited to the rows that exist; none when empty
+    QList<int> SelectedRecordIndexes() const; // in the order the user selected them
+    void SelectRecord(int record, bool addToSelection);
+    void ClearSelection();
+
+    // Rows as shown (after sorting and filtering).
+    int RowCount() const;
+    int RecordAtRow(int row) const;
+    int RowOfRecord(int record) const;
+    void SortByColumn(int column, Qt::SortOrder order);
+
+    // Column filters.
+    void SetColumnFilter(int column, const TColumnFilter& filter);
+    void ClearColumnFilter(int column);
+    bool IsColumnFiltered(int column) const;
+    // The entries of a column's drop-down after the fixed ones: its distinct shown texts, in column order.
+    QStringList FilterValues(int column) const;
+    void ApplyFilterBoxEntry(int column, int entry); // index into FilterBoxTexts() + FilterValues()
+
+    // Column widths from the contents, then shared out over the view's width.
+    void FitColumns();
+
+    QTableView* Table() const;
+    TGridModel* Model() const { return m_model; }
+
+signals:
+    void RecordDoubleClicked(int record);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ShareWidths();
+    void TrackSelection(const QItemSelection& selected, const QItemSelection& deselected);
+    void ShowPopup(const QPoint& pos);
+
+    TGridModel* m_model;
+    TGridProxy* m_proxy;
+    TGridTable* m_table;
+    TGridHeader* m_header;
+    QMenu* m_popup = nullptr;
+    bool m_filtering = false;
+    QString m_emptyText;
+    QStringList m_filterBoxTexts;
+    std::function<void(int)> m_customFilter;
+    std::vector<int> m_naturalWidths;
+    QList<int> m_selectionOrder;
+    bool m_sharing = false;
+};

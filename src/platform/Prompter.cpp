@@ -1,0 +1,72 @@
+#include "Prompter.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+QString DisplayLines(QString text) {
+    text.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+TQtPrompter::TQtPrompter(QString applicationTitle)
+    : m_title(std::move(applicationTitle)) {}
+
+bool TQtPrompter::Confirm(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::Warning, QObject::tr("Warning"), DisplayLines(text),
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void TQtPrompter::Inform(QWidget* parent, const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, caption.isEmpty() ? m_title : caption, DisplayLines(text), QMessageBox::Ok,
+                    parent);
+    box.exec();
+}
+
+void TQtPrompter::Error(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::Critical, m_title, DisplayLines(text), QMessageBox::Ok, parent);
+    box.exec();
+}
+
+namespace {
+
+std::optional<QString> RunFileDialog(QWidget* parent, const TFileDialogSpec& spec, const QString& lastName) {
+    QFileDialog dialog(parent, spec.title);
+    dialog.setNameFilter(spec.filter);
+    dialog.setDefaultSuffix(spec.defaultSuffix);
+    dialog.setAcceptMode(spec.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // An open dialog takes a typed name that does not exist; reading it then reports the missing file.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!lastName.isEmpty())
+        dialog.selectFile(lastName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+std::optional<QString> TQtPrompter::OpenFile(QWidget* parent, const TFileDialogSpec& spec, const QString& lastName) {
+    TFileDialogSpec open = spec;
+    open.save = false;
+    return RunFileDialog(parent, open, lastName);
+}
+
+std::optional<QString> TQtPrompter::SaveFile(QWidget* parent, const TFileDialogSpec& spec, const QString& lastName) {
+    TFileDialogSpec save = spec;
+    save.save = true;
+    return RunFileDialog(parent, save, lastName);
+}
+
+std::optional<QString> TQtPrompter::InputText(QWidget* parent, const QString& caption, const QString& prompt,
+                                              const QString& text) {
+    bool ok = false;
+    const QString result = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, text, &ok);
+    if (!ok)
+        return std::nullopt;
+    return result;
+}

@@ -1,0 +1,174 @@
+#include "SatellitePages.h"
+
+#include "Database.h"
+#include "TextCodec.h"
+#include "TextConstants.h"
+#include "ValueLabels.h"
+
+namespace {
+
+constexpr auto kRight = Qt::AlignRight;
+constexpr auto kLeft = Qt::AlignLeft;
+constexpr auto kCentre = Qt::AlignHCenter;
+
+QString Name(const TName& name) {
+    return FromLatin1Bytes(NameToStr(name));
+}
+
+QString Text(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
+
+TGridView* MakeGrid(const char* objectName, std::vector<TGridColumn> columns) {
+    auto* grid = new TGridView;
+    grid->setObjectName(QString::fromLatin1(objectName));
+    grid->SetColumns(std::move(columns));
+    return grid;
+}
+
+} // namespace
+
+TSatellitePages::TSatellitePages(TEditorContext& context, QObject* parent)
+    : QObject(parent)
+    , m_context(context) {
+    TDatabase& db = context.Db();
+
+    auto* lnb = MakeGrid("cxGTV_LNB", {
+                                          {"No", TColumnKind::Integer, kRight, {}},
+                                          {"LNB Name", TColumnKind::Text, kLeft, {}},
+                                          {"LNB Type", TColumnKind::Text, kCentre, {}},
+                                          {"Switch Freq", TColumnKind::Integer, kRight, "0 MHz"},
+                                          {"LO1 Freq", TColumnKind::Integer, kRight, "0 MHz"},
+                                          {"LO2 Freq", TColumnKind::Integer, kRight, "0 MHz"},
+                                          {"LO3 Freq", TColumnKind::Integer, kRight, "0 MHz"},
+                                          {"LO4 Freq", TColumnKind::Integer, kRight, "0 MHz"},
+                                          {"Circular", TColumnKind::Text, kCentre, {}},
+                                          {"Power", TColumnKind::Text, kCentre, {}},
+                                          {"User LNB", TColumnKind::Text, kCentre, {}},
+                                      });
+    auto* sat = MakeGrid("cxGTV_SAT", {
+                                          {"No", TColumnKind::Integer, kRight, {}},
+                                          {"SAT Name", TColumnKind::Text, kLeft, {}},
+                                          {"LNB", TColumnKind::Text, kCentre, {}},
+                                          {"DiseqC Type", TColumnKind::Text, kCentre, {}},
+                                          {"DiseqC Port", TColumnKind::Text, kCentre, {}},
+                                          {"Power", TColumnKind::Text, kCentre, {}},
+                                          {"Orbit", TColumnKind::Text, kRight, {}},
+                                      });
+    auto* tp = MakeGrid("cxGTV_TP", {
+                                        {"No", TColumnKind::Integer, kRight, {}},
+                                        {"Satellite", TColumnKind::Text, kLeft, {}},
+                                        {"Network", TColumnKind::Text, kLeft, {}},
+                                        {"Frequency", TColumnKind::Integer, kRight, {}},
+                                        {"Symbol Rate", TColumnKind::Integer, kRight, {}},
+                                        {"Polarity", TColumnKind::Text, kCentre, {}},
+                                    });
+    auto* channel = MakeGrid("cxGTV_Channel", {
+                                                  {"No", TColumnKind::Integer, kRight, {}},
+                                                  {"Satellite", TColumnKind::Text, kLeft, {}},
+                                                  {"TP", TColumnKind::Text, kCentre, {}},
+                                                  {"Channel", TColumnKind::Text, kLeft, {}},
+                                                  {"SID", TColumnKind::Text, kRight, {}},
+                                                  {"Video PID", TColumnKind::Integer, kRight, {}},
+                                                  {"Audio PID", TColumnKind::Integer, kRight, {}},
+                                                  {"PCR PID", TColumnKind::Integer, kRight, {}},
+                                                  {"TV / Radio", TColumnKind::Text, kCentre, {}},
+                                                  {"Video Codec", TColumnKind::Text, kCentre, {}},
+                                                  {"Audio Codec", TColumnKind::Text, kCentre, {}},
+                                                  {"$", TColumnKind::Text, kLeft, {}},
+                                              });
+    tp->SetFilteringEnabled(true);
+    tp->SetTypeAheadColumn(1); // "Satellite"
+    channel->SetFilteringEnabled(true);
+    channel->SetMultiSelect(true);
+    channel->SetTypeAheadColumn(3); // "Channel"
+    channel->SetEmptyText(QStringLiteral("  "));
+
+    m_lnb = std::make_unique<TGridPage>(
+        lnb, [&db] { return int(db.LNBCount); }, [this](int i) { FillLNBRow(i); });
+    m_sat = std::make_unique<TGridPage>(
+        sat, [&db] { return int(db.SatCount); }, [this](int i) { FillSATRow(i); });
+    m_tp = std::make_unique<TGridPage>(
+        tp, [&db] { return int(db.TPCount); }, [this](int i) { FillTPRow(i); });
+    m_channel = std::make_unique<TGridPage>(
+        channel, [&db] { return int(db.ChannelSCount); }, [this](int i) { FillChannelRow(i); });
+}
+
+TSatellitePages::~TSatellitePages() = default;
+
+void TSatellitePages::FillLNBRow(int index) {
+    const TLNBRec& r = m_context.Db().LNBList.at(static_cast<std::size_t>(index));
+    const TTextConstants& texts = m_context.Texts();
+    TGridView* g = cxGTV_LNB();
+    g->SetValue(index, 0, index + 1);
+    g->SetValue(index, 1, Name(r.Name));
+    g->SetValue(index, 2, Text(LNBTypeText(r.LNBType)));
+    g->SetValue(index, 3, r.SwitchFreq);
+    g->SetValue(index, 4, r.LO1Freq);
+    g->SetValue(index, 5, r.LO2Freq);
+    g->SetValue(index, 6, r.LO3Freq);
+    g->SetValue(index, 7, r.LO4Freq);
+    g->SetValue(index, 8, Text(texts.Text(r.Circular == 1 ? TextId::YES : TextId::NO)));
+    g->SetValue(index, 9, Text(LNBPowerText(r.LNBPower)));
+    g->SetValue(index, 10, Text(texts.Text(r.UserLNB == 1 ? TextId::YES : TextId::NO)));
+}
+
+void TSatellitePages::FillSATRow(int index) {
+    const TDatabase& db = m_context.Db();
+    const TSATRec& r = db.SatList.at(static_cast<std::size_t>(index));
+    TGridView* g = cxGTV_SAT();
+    g->SetValue(index, 0, index + 1);
+    g->SetValue(index, 1, Name(r.Name));
+    // A reference beyond the list (a loaded file may hold one) names nothing.
+    g->SetValue(index, 2, r.LNBIndex < db.LNBCount ? Name(db.LNBList[r.LNBIndex].Name) : QString());
+    g->SetValue(index, 3, Text(DiseqcTypeText(r.DiseqcType)));
+    g->SetValue(index, 4, Text(DiseqcPortText(r.DiseqcType, r.DiseqcPort)));
+    g->SetValue(index, 5, Text(LNBPowerText(r.LNBPower)));
+    g->SetValue(index, 6, Text(OrbitText(r.Orbit, m_context.Locale().decimalPoint().toStdString())));
+}
+
+void TSatellitePages::FillTPRow(int index) {
+    const TDatabase& db = m_context.Db();
+    const TTPRec& r = db.TPList.at(static_cast<std::size_t>(index));
+    TGridView* g = cxGTV_TP();
+    g->SetValue(index, 0, index + 1);
+    g->SetValue(index, 1, r.SatIndex < db.SatCount ? Name(db.SatList[r.SatIndex].Name) : QString());
+    g->SetValue(index, 2, Name(r.Network));
+    g->SetValue(index, 3, r.Frequency);
+    g->SetValue(index, 4, r.SymbolRate);
+    g->SetValue(index, 5, Text(PolarityText(r.Polarity)));
+}
+
+void TSatellitePages::FillChannelRow(int index) {
+    const TDatabase& db = m_context.Db();
+    const TChannelSRec& r = db.ChannelsS.at(static_cast<std::size_t>(index));
+    const TTextConstants& texts = m_context.Texts();
+    TGridView* g = cxGTV_Channel();
+    QString satellite;
+    QString tp;
+    if (r.TPIndex < db.TPCount) {
+        const TTPRec& t = db.TPList[r.TPIndex];
+        if (t.SatIndex < db.SatCount)
+            satellite = Name(db.SatList[t.SatIndex].Name);
+        tp = Text(TPText(db, r.TPIndex));
+    }
+    g->SetValue(index, 0, index + 1);
+    g->SetValue(index, 1, satellite);
+    g->SetValue(index, 2, tp);
+    g->SetValue(index, 3, Name(r.Name));
+    g->SetValue(index, 4, QString::number(r.SID));
+    g->SetValue(index, 5, r.VideoPID);
+    g->SetValue(index, 6, r.AudioPID);
+    g->SetValue(index, 7, r.PCRPID);
+    g->SetValue(index, 8, Text(texts.Text(r.Radio != 0 ? TextId::RADIO : TextId::TV)));
+    g->SetValue(index, 9, Text(VideoCodecText(r.VideoCodec)));
+    g->SetValue(index, 10, Text(AudioCodecText(r.AudioCodec)));
+    g->SetValue(index, 11, r.Scrambled != 0 ? QStringLiteral("$") : QStringLiteral("FTA"));
+}
+
+void TSatellitePages::RefreshAll() {
+    m_lnb->RebuildAndFit();
+    m_sat->RebuildAndFit();
+    m_tp->RebuildAndFit();
+    m_channel->RebuildAndFit();
+}

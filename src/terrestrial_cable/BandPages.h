@@ -1,0 +1,59 @@
+#pragma once
+
+// The two pages of one band (terrestrial or cable): the frequency plan page (plan selector, "Rename",
+// plan grid) and the channel page. Built from the band's description, so both bands share this code.
+
+#include "BandInfo.h"
+#include "GridPage.h"
+
+#include <QObject>
+
+#include <memory>
+
+class QComboBox;
+class QPushButton;
+class QWidget;
+
+class TBandPages : public QObject {
+    Q_OBJECT
+public:
+    TBandPages(TEditorContext& context, const TBandInfo& band, QObject* parent = nullptr);
+    ~TBandPages() override;
+
+    const TBandInfo& Band() const { return m_band; }
+    // Pages are created without a parent; the main window puts them into its page control.
+    QWidget* PlanPage() const { return m_planPage; }
+    QWidget* ChannelPage() const { return m_channelPage; }
+    QComboBox* PlanSelector() const { return m_selector; }
+    QPushButton* RenameButton() const { return m_rename; }
+    TGridView* PlanGrid() const { return m_plan->Grid(); }
+    TGridView* ChannelGrid() const { return m_channel->Grid(); }
+    TGridPage& PlanGridPage() { return *m_plan; }
+    TGridPage& ChannelGridPage() { return *m_channel; }
+
+    // The plan the selector shows, or -1.
+    int SelectedPlan() const;
+
+    // FillFreqPlanTRow / FillFreqPlanCRow: grid record i from entry i of the selected plan.
+    void FillFreqPlanRow(int index);
+    // FillChannelTRow / FillChannelCRow: grid record i from channel i.
+    void FillChannelRow(int index);
+
+    // The selector's items are the 30 plan names; plan 0 is selected and its grid rebuilt, also when
+    // item 0 was selected before.
+    void FillPlanSelector();
+    // cxCB_FreqPlanTPropertiesChange / cxCB_FreqPlanCPropertiesChange.
+    void PlanSelectorChanged();
+    // The channel grid rebuilt and fitted, as after a database was read.
+    void RefreshChannels();
+
+private:
+    TEditorContext& m_context;
+    const TBandInfo& m_band;
+    QWidget* m_planPage;
+    QWidget* m_channelPage;
+    QComboBox* m_selector;
+    QPushButton* m_rename;
+    std::unique_ptr<TGridPage> m_plan;
+    std::unique_ptr<TGridPage> m_channel;
+};
