@@ -1,0 +1,419 @@
+#include "MainWindow.h"
+#include "BandPages.h"
+#include "GuiTestSupport.h"
+#include "IniFile.h"
+#include "Ribbon.h"
+#include "SatellitePages.h"
+#include "ScriptedPrompter.h"
+#include "TestDb.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+    struct Editor {
+        QTemporaryDir dir;
+        std::unique_ptr<TDatabase> db = NewStore();
+        TScriptedPrompter prompter;
+        std::unique_ptr<Tf_main> window;
+
+        // Starts the editor as the program does: created, then shown (which reads the working copy).
+        void Start() {
+            window = std::make_unique<Tf_main>(*db, prompter, dir.path());
+            window->show();
+        }
+        QString Path(const QString& name) const { return dir.filePath(name); }
+        QAction* Action(const char* buttonName) const {
+            auto* b = window->findChild<QToolButton*>(QString::fromLatin1(buttonName));
+            return b ? b->defaultAction() : nullptr;
+        }
+        QStringList VisibleTabs() const {
+            QStringList tabs;
+            QTabWidget* pages = window->PageControl();
+            for (int i = 0; i < pages->count(); ++i) {
+                if (pages->isTabVisible(i))
+                    tabs << pages->tabText(i);
+            }
+            return tabs;
+        }
+        QStringList BarTexts() const {
+            return {window->UsageBar(0)->Text(), window->UsageBar(1)->Text(), window->UsageBar(2)->Text()};
+        }
+        void Modify() {
+            db->SatCount = 1;
+            window->MarkModified();
+        }
+    };
+
+private slots:
+    void startsEmptyWithoutWorkingCopy() {
+        Editor e;
+        e.Start();
+        QCOMPARE(e.window->windowTitle(), QStringLiteral("ZTQ PC Editor"));
+        QVERIFY(e.VisibleTabs().isEmpty());
+        QVERIFY(!e.window->PageControl()->isVisible());
+        QVERIFY(!e.Action("dxBLB_Save")->isEnabled());
+        QVERIFY(!e.Action("dxBLB_Settings")->isEnabled());
+        QCOMPARE(e.BarTexts(), QStringList({"0 (0%)", "0 (0%)", "0 (0%)"}));
+        QVERIFY(e.prompter.Idle());
+
+        // A band button shows that band's pages, empty; the Satellites bar goes away.
+        e.Action("dxBLB_DVBT")->trigger();
+        QCOMPARE(e.VisibleTabs(), QStringList({"Freq. Plan T", "Channels T"}));
+        QCOMPARE(e.window->PageControl()->currentIndex(), int(Tf_main::PageFreqT));
+        QVERIFY(e.window->PageControl()->isVisible());
+        QVERIFY(!e.window->UsageBar(0)->isVisible());
+        QCOMPARE(e.window->TerrestrialPages().PlanGrid()->RecordCount(), 0);
+        QVERIFY(!e.Action("dxBLB_Save")->isEnabled());
+    }
+
+    void startsWithWorkingCopyFilledAndUnmodified() {
+        Editor e;
+        QVERIFY(WriteStore(e.Path("DVB_ZTQ.db6"), *FixtureStore()));
+        e.Start();
+        QCOMPARE(e.window->windowTitle(), QStringLiteral("ZTQ PC Editor"));
+        QCOMPARE(e.window->SatellitePages().cxGTV_LNB()->RecordCount(), 2);
+        QCOMPARE(e.window->SatellitePages().cxGTV_SAT()->RecordCount(), 2);
+        QCOMPARE(e.window->SatellitePages().cxGTV_TP()->RecordCount(), 3);
+        QCOMPARE(e.window->SatellitePages().cxGTV_Channel()->RecordCount(), 3);
+        QCOMPARE(e.window->TerrestrialPages().PlanGrid()->RecordCount(), 2);
+        QCOMPARE(e.window->TerrestrialPages().PlanSelector()->count(), 30);
+        QCOMPARE(e.window->CablePages().ChannelGrid()->RecordCount(), 1);
+        QCOMPARE(e.VisibleTabs(), QStringList({"Channel List", "TP List", "Satellite List", "LNB List"}));
+        QCOMPARE(e.window->PageControl()->currentIndex(), int(Tf_main::PageChannelS));
+        QVERIFY(!e.window->IsModified());
+        QVERIFY(e.Action("dxBLB_Settings")->isEnabled());
+        QCOMPARE(e.BarTexts(), QStringList({"2 (0%)", "3 (0%)", "3 (0%)"}));
+
+        // Nothing changed, so closing asks nothing.
+        QVERIFY(e.window->close());
+        QVERIFY(e.prompter.Idle());
+    }
+
+    void refusedWorkingCopyLeavesTheWindowEmpty() {
+        Editor e;
+        QFile f(e.Path("DVB_ZTQ.db6"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("\xA0\x25garbage");
+        f.close();
+        e.Start();
+        QCOMPARE(e.prompter.informs, QStringList({"File Error, wrong file type."}));
+        QVERIFY(e.VisibleTabs().isEmpty());
+        QVERIFY(!e.Action("dxBLB_Settings")->isEnabled());
+        QCOMPARE(e.db->SatCount, 0);
+    }
+
+    void loadMarksModifiedSetsTitleAndExitAsks() {
+        Editor e;
+        e.Start();
+        const QString file = e.Path("other.db6");
+        QVERIFY(WriteStore(file, *FixtureStore()));
+        e.prompter.fileAnswers = {file};
+        e.Action("dxBarLargeButton1")->trigger();
+        QCOMPARE(e.prompter.fileDialogs.at(0).title, QStringLiteral("Open Database"));
+        QCOMPARE(e.prompter.fileDialogs.at(0).filter, QStringLiteral("KP52 ZTQ Database Files (*.db6)"));
+        QCOMPARE(e.prompter.fileDialogs.at(0).defaultSuffix, QStringLiteral("db6"));
+        QCOMPARE(e.window->windowTitle(), QStringLiteral("DVB S2-T2-C PC SOFTWARE - ") + file);
+        QCOMPARE(e.db->SatCount, 2);
+        QVERIFY(e.window->IsModified());
+
+        // Exit: the save question; No closes without saving.
+        e.prompter.confirmAnswers = {false};
+        QVERIFY(e.window->close());
+        QCOMPARE(e.prompter.confirms, QStringList({"Do you want to save changes?"}));
+        QVERIFY(!QFile::exists(e.Path("DVB_ZTQ.db6")));
+        QVERIFY(e.prompter.Idle());
+    }
+
+    void savePromptAnswersAndCancelledDialogs() {
+        Editor e;
+        e.Start();
+        const QString file = e.Path("other.db6");
+        QVERIFY(WriteStore(file, *FixtureStore()));
+
+        // Modified, Load, No, cancel the open dialog: the changes stay.
+        e.Modify();
+        e.prompter.confirmAnswers = {false};
+        e.prompter.fileAnswers = {std::nullopt};
+        e.window->aLoadDatabaseExecute();
+        QCOMPARE(e.db->SatCount, 1);
+        QVERIFY(e.window->IsModified());
+
+        // Modified, Load, Yes, cancel the save dialog, then choose a file: it is loaded.
+        e.prompter.confirmAnswers = {true};
+        e.prompter.fileAnswers = {std::nullopt, file};
+        e.window->aLoadDatabaseExecute();
+        QCOMPARE(e.prompter.fileDialogs.at(1).title, QStringLiteral("Save Database"));
+        QCOMPARE(e.prompter.fileDialogs.at(2).title, QStringLiteral("Open Database"));
+        QCOMPARE(e.db->SatCount, 2);
+        QVERIFY(!QFile::exists(e.Path("DVB_ZTQ.db6")));
+
+        // Yes on exit, then a cancelled save dialog: the program closes all the same.
+        e.prompter.confirmAnswers = {true};
+        e.prompter.fileAnswers = {std::nullopt};
+        QVERIFY(e.window->close());
+        QVERIFY(QFile::exists(e.window->SettingsPath()));
+        QVERIFY(e.prompter.Idle());
+    }
+
+    void refusedFileChangesNothing_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("wrong type") << QByteArray("\xA0\x25xx") << true << "File Error, wrong file type.";
+        QTest::newRow("one byte") << QByteArray("\xA0") << true << "Read beyond end of file";
+        QTest::newRow("missing") << QByteArray() << false << "File not found";
+    }
+
+    void refusedFileChangesNothing() {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, exists);
+        QFETCH(QString, message);
+        Editor e;
+        QVERIFY(WriteStore(e.Path("DVB_ZTQ.db6"), *FixtureStore()));
+        e.Start();
+        const auto before = std::make_unique<TDatabase>(*e.db);
+        const QString bad = e.Path("bad.db6");
+        if (exists) {
+            QFile f(bad);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        e.prompter.fileAnswers = {bad};
+        e.window->aLoadDatabaseExecute();
+        const QString shown = (e.prompter.informs + e.prompter.errors).join(u'|');
+        QVERIFY2(shown.startsWith(message), qPrintable(shown));
+        QCOMPARE(e.window->windowTitle(), QStringLiteral("ZTQ PC Editor"));
+        QVERIFY(!e.window->IsModified());
+        QVERIFY(IdenticalStore(*e.db, *before));
+        QCOMPARE(e.window->SatellitePages().cxGTV_SAT()->RecordCount(), 2);
+    }
+
+    void saveWritesWorkingCopyAndTarget() {
+        Editor e;
+        *e.db = *FixtureStore();
+        e.Start();
+        e.window->MarkModified();
+        const QString target = e.Path("out/saved.db6");
+        QDir(e.dir.path()).mkdir(QStringLiteral("out"));
+        e.prompter.fileAnswers = {target};
+        QCOMPARE(e.window->dxBLB_SaveClick(), Tf_main::SaveResult::Saved);
+        const std::vector<std::uint8_t> image = SerializeDatabase(*e.db);
+        const QByteArray expected(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()));
+        QCOMPARE(ReadAll(e.Path("DVB_ZTQ.db6")), expected);
+        QCOMPARE(ReadAll(target), expected);
+        QVERIFY(!e.window->IsModified());
+        QCOMPARE(e.window->windowTitle(), QStringLiteral("ZTQ PC Editor")); // saving does not rename
+
+        // The dialog offers the name chosen last time; the working copy itself is a valid target.
+        e.window->MarkModified();
+        e.prompter.fileAnswers = {e.Path("DVB_ZTQ.db6")};
+        QCOMPARE(e.window->dxBLB_SaveClick(), Tf_main::SaveResult::Saved);
+        QCOMPARE(e.prompter.fileDialogLastNames.at(1), target);
+        QVERIFY(e.prompter.errors.isEmpty());
+    }
+
+    void failedSaveKeepsModifiedAndTheWindowOpen() {
+        Editor e;
+        e.Start();
+        e.Modify();
+        e.prompter.fileAnswers = {e.Path("no/such/folder/x.db6")};
+        QCOMPARE(e.window->dxBLB_SaveClick(), Tf_main::SaveResult::Failed);
+        QCOMPARE(e.prompter.errors.size(), 1);
+        QVERIFY(e.prompter.errors.at(0).contains(e.Path("no/such/folder/x.db6")));
+        QVERIFY(e.prompter.errors.at(0).contains(QStringLiteral("File not found")));
+        QVERIFY(e.window->IsModified());
+
+        // The close that started this save is cancelled, and so is a load.
+        e.prompter.confirmAnswers = {true};
+        e.prompter.fileAnswers = {e.Path("no/such/folder/x.db6")};
+        QVERIFY(!e.window->close());
+        QVERIFY(e.window->isVisible());
+        e.prompter.confirmAnswers = {true};
+        e.prompter.fileAnswers = {e.Path("no/such/folder/x.db6")};
+        e.window->aLoadDatabaseExecute();
+        QCOMPARE(e.prompter.fileDialogs.size(), 3); // no open dialog after the failed save
+        QCOMPARE(e.db->SatCount, 1);
+        QVERIFY(e.prompter.Idle());
+    }
+
+    void settingsFileDefaultsAndKeyOrder_data() {
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("missing") << QString() << 800 << 600;
+        QTest::newRow("too small") << "[FORM]\nWIDTH=500\nHEIGHT=300\n" << 800 << 400;
+        QTest::newRow("not integers") << "[FORM]\nWIDTH=wide\nHEIGHT=12.5\nLANG=x\n" << 800 << 600;
+        QTest::newRow("stored") << "[FORM]\nLEFT=5000\nTOP=-20\nWIDTH=1000\nHEIGHT=700\nLANG=7\n" << 1000 << 700;
+    }
+
+    void settingsFileDefaultsAndKeyOrder() {
+        QFETCH(QString, ini);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        Editor e;
+        if (!ini.isEmpty()) {
+            QFile f(e.Path("DVB_ZTQ.ini"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(("; kept\n[OTHER]\nA=1\n" + ini).toUtf8());
+        }
+        e.Start();
+        QCOMPARE(e.window->width(), width);
+        QCOMPARE(e.window->height(), height);
+        QCOMPARE(e.window->minimumSize(), QSize(800, 400));
+        QVERIFY(e.window->close());
+
+        const TIniFile written(e.Path("DVB_ZTQ.ini"));
+        QCOMPARE(written.ReadInteger("FORM", "WIDTH", -1), width);
+        QCOMPARE(written.ReadInteger("FORM", "LANG", -1), 0); // no language beyond the built-in one
+        const QString text = QString::fromUtf8(ReadAll(e.Path("DVB_ZTQ.ini")));
+        if (ini.isEmpty()) {
+            QVERIFY(text.startsWith(QStringLiteral("[FORM]\r\nLEFT=")));
+            QStringList keys;
+            for (const QString& line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+                keys << line.section(u'=', 0, 0);
+            QCOMPARE(keys, QStringList({"[FORM]", "LEFT", "TOP", "WIDTH", "HEIGHT", "LANG"}));
+        } else {
+            QVERIFY(text.startsWith(QStringLiteral("; kept\r\n[OTHER]\r\nA=1\r\n[FORM]")));
+        }
+    }
+
+    void unwritableSettingsFileIsReportedAndTheCloseGoesOn() {
+        Editor e;
+        QDir(e.dir.path()).mkdir(QStringLiteral("DVB_ZTQ.ini")); // a folder where the file should be
+        e.Start();
+        QVERIFY(e.window->close());
+        QCOMPARE(e.prompter.errors.size(), 1);
+        QVERIFY(e.prompter.errors.at(0).contains(e.Path("DVB_ZTQ.ini")));
+    }
+
+    void bandSwitchPagesAndBars() {
+        Editor e;
+        auto db = FixtureStore();
+        db->SatCount = 124;
+        db->TPCount = 4999;
+        db->FreqPlansT[29].EntryCount = 150;
+        db->ChannelTCount = 1000;
+        QVERIFY(WriteStore(e.Path("DVB_ZTQ.db6"), *db));
+        e.Start();
+        QCOMPARE(e.BarTexts(), QStringList({"124 (50%)", "4999 (99%)", "3 (0%)"}));
+
+        // The band that is already down switches again: back to its first page.
+        e.window->PageControl()->setCurrentIndex(Tf_main::PageTPS);
+        e.Action("dxBLB_DVBS")->trigger();
+        QCOMPARE(e.window->PageControl()->currentIndex(), int(Tf_main::PageChannelS));
+        QVERIFY(e.Action("dxBLB_DVBS")->isChecked());
+
+        e.Action("dxBLB_DVBT")->trigger();
+        QVERIFY(!e.Action("dxBLB_DVBS")->isChecked());
+        QCOMPARE(e.BarTexts().mid(1), QStringList({"153 (3%)", "1000 (100%)"})); // all 30 plans count
+        QVERIFY(!e.window->UsageBar(0)->isVisible());
+
+        e.Action("dxBLB_DVBC")->trigger();
+        QCOMPARE(e.VisibleTabs(), QStringList({"Freq. Plan C", "Channels C"}));
+        QCOMPARE(e.window->PageControl()->currentIndex(), int(Tf_main::PageFreqC));
+        QCOMPARE(e.BarTexts().mid(1), QStringList({"1 (0%)", "1 (0%)"}));
+        QVERIFY(!e.window->IsModified());
+
+        e.Action("dxBLB_DVBS")->trigger();
+        QVERIFY(e.window->UsageBar(0)->isVisible());
+    }
+
+    void gridCellTexts() {
+        Editor e;
+        QVERIFY(WriteStore(e.Path("DVB_ZTQ.db6"), *FixtureStore()));
+        e.Start();
+        const TSatellitePages& s = e.window->SatellitePages();
+        QCOMPARE(RowTexts(s.cxGTV_LNB(), 0), QStringList({"1", "UNIVERSAL", "UNIVERSAL", "11700 MHz", "9750 MHz",
+                                                          "10600 MHz", "0 MHz", "0 MHz", "NO", "AUTO", "NO"}));
+        QCOMPARE(RowTexts(s.cxGTV_LNB(), 1), QStringList({"2", "ABCDEFGHIJKLMNOP", "SINGLE", "0 MHz", "10000 MHz",
+                                                          "0 MHz", "0 MHz", "0 MHz", "NO", "OFF", "YES"}));
+        QCOMPARE(RowTexts(s.cxGTV_SAT(), 0),
+                 QStringList({"1", "Astra 19.2E", "UNIVERSAL", "DISEQC 1.0", "PORT C", "AUTO", "19.2\u00B0 E"}));
+        QCOMPARE(RowTexts(s.cxGTV_SAT(), 1),
+                 QStringList({"2", "Lost LNB", "", "TONE BURST", "TONE B", "13V 22KHZ", "30.0\u00B0 W"}));
+        QCOMPARE(RowTexts(s.cxGTV_TP(), 0), QStringList({"1", "Astra 19.2E", "ASTRA NET", "11747", "27500", "HOR"}));
+        QCOMPARE(RowTexts(s.cxGTV_TP(), 2), QStringList({"3", "", "NOWHERE", "12000", "30000", "RIGHT"}));
+        QCOMPARE(RowTexts(s.cxGTV_Channel(), 0),
+                 QStringList({"1", "Astra 19.2E", "11747-H-27500", "Das Erste HD", "28006", "5101", "5102", "5101",
+                              "TV", "H.264", "AC3", "FTA"}));
+        QCOMPARE(RowTexts(s.cxGTV_Channel(), 1), QStringList({"2", "Lost LNB", "10729-V-22000", "Jazz", "300", "0",
+                                                              "800", "800", "RADIO", "?", "?", "$"}));
+        QCOMPARE(RowTexts(s.cxGTV_Channel(), 2),
+                 QStringList({"3", "", "", "Orphan", "7", "1", "2", "3", "TV", "MPEG2", "MPEG", "FTA"}));
+
+        const QString dot = QLocale().decimalPoint();
+        const auto mhz = [&](QString text) { return text.replace(u'.', dot); };
+        const TBandPages& t = e.window->TerrestrialPages();
+        QCOMPARE(RowTexts(t.PlanGrid(), 0), QStringList({"1", "DVB-T/T2", "CH21", mhz("474.00 MHz"), mhz("8.0 MHz")}));
+        QCOMPARE(RowTexts(t.PlanGrid(), 1), QStringList({"2", "ANALOG T", "CH5", mhz("175.25 MHz"), mhz("5.5 MHz")}));
+        QCOMPARE(RowTexts(t.ChannelGrid(), 0), QStringList({"1", "DVB-T2", "CH23", mhz("490.00 MHz"), mhz("1.7"),
+                                                            "Regional", "100", "101", "100", "RADIO", "?", "?", "$"}));
+        const TBandPages& c = e.window->CablePages();
+        QCOMPARE(RowTexts(c.PlanGrid(), 0), QStringList({"1", "DVB-C", "S21", mhz("306.00 MHz"), mhz("8.0 MHz")}));
+        QCOMPARE(RowTexts(c.ChannelGrid(), 0), QStringList({"1", "S22", mhz("314.00 MHz"), mhz("7.0 MHz"), "Cable One",
+                                                            "200", "201", "200", "TV", "MPEG2", "AAC", "FTA"}));
+        // Selecting another plan rebuilds the plan grid.
+        e.window->TerrestrialPages().PlanSelector()->setCurrentIndex(3);
+        QCOMPARE(RowTexts(t.PlanGrid(), 0), QStringList({"1", "DVB-T/T2", "X", mhz("64.02 MHz"), mhz("1.7 MHz")}));
+        QCOMPARE(t.PlanGrid()->RecordCount(), 1);
+    }
+
+    void refreshAllSelectsPlanZeroAgain() {
+        Editor e;
+        QVERIFY(WriteStore(e.Path("DVB_ZTQ.db6"), *FixtureStore()));
+        e.Start();
+        // Item 0 is already selected; a changed store must still reach the plan grid.
+        e.db->FreqPlansT[0].EntryCount = 1;
+        e.window->RefreshAll();
+        QCOMPARE(e.window->TerrestrialPages().PlanGrid()->RecordCount(), 1);
+    }
+
+    void sortedGridKeepsRecordIdentity() {
+        Editor e;
+        QVERIFY(WriteStore(e.Path("DVB_ZTQ.db6"), *FixtureStore()));
+        e.Start();
+        TGridView* tp = e.window->SatellitePages().cxGTV_TP();
+        tp->SortByColumn(3, Qt::AscendingOrder); // Frequency: 10729 (record 1) first
+        QCOMPARE(tp->RecordAtRow(0), 1);
+        QSignalSpy spy(tp, &TGridView::RecordDoubleClicked);
+        QTableView* table = tp->Table();
+        const QRect cell = table->visualRect(table->model()->index(0, 2));
+        // A real double-click is a press and release, then the double-click event.
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toInt(), 1);
+        QCOMPARE(tp->FocusedRecordIndex(), 1);
+        QCOMPARE(tp->FocusedRowIndex(), 0);
+    }
+
+    void helpNamesTheMissingDocument() {
+        Editor e;
+        e.Start();
+        e.Action("dxBarLargeButton2")->trigger();
+        QCOMPARE(e.prompter.informs.size(), 1);
+        QVERIFY(e.prompter.informs.at(0).contains(e.Path("help.pdf")));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

@@ -1,0 +1,73 @@
+#pragma once
+
+// A prompter for tests: answers from a script, in order, and records everything it was asked. A question
+// without a scripted answer is recorded as unexpected and answered with No / Cancel.
+
+#include "Prompter.h"
+
+#include <QStringList>
+
+#include <deque>
+#include <optional>
+
+class TScriptedPrompter : public TPrompter {
+public:
+    std::deque<bool> confirmAnswers;
+    std::deque<std::optional<QString>> fileAnswers;
+    std::deque<std::optional<QString>> inputAnswers;
+
+    QStringList confirms;
+    QStringList informs;
+    QStringList errors;
+    QList<TFileDialogSpec> fileDialogs;
+    QStringList fileDialogLastNames;
+    QStringList inputs; // "caption|prompt|text"
+    QStringList unexpected;
+
+    bool Confirm(QWidget*, const QString& text) override {
+        confirms << text;
+        if (confirmAnswers.empty()) {
+            unexpected << QStringLiteral("Confirm: ") + text;
+            return false;
+        }
+        const bool answer = confirmAnswers.front();
+        confirmAnswers.pop_front();
+        return answer;
+    }
+    void Inform(QWidget*, const QString&, const QString& text) override { informs << text; }
+    void Error(QWidget*, const QString& text) override { errors << text; }
+    std::optional<QString> OpenFile(QWidget*, const TFileDialogSpec& spec, const QString& lastName) override {
+        return File(spec, lastName);
+    }
+    std::optional<QString> SaveFile(QWidget*, const TFileDialogSpec& spec, const QString& lastName) override {
+        return File(spec, lastName);
+    }
+    std::optional<QString> InputText(QWidget*, const QString& caption, const QString& prompt,
+                                     const QString& text) override {
+        inputs << caption + u'|' + prompt + u'|' + text;
+        if (inputAnswers.empty()) {
+            unexpected << QStringLiteral("InputText: ") + caption;
+            return std::nullopt;
+        }
+        auto answer = inputAnswers.front();
+        inputAnswers.pop_front();
+        return answer;
+    }
+
+    bool Idle() const {
+        return unexpected.isEmpty() && confirmAnswers.empty() && fileAnswers.empty() && inputAnswers.empty();
+    }
+
+private:
+    std::optional<QString> File(const TFileDialogSpec& spec, const QString& lastName) {
+        fileDialogs << spec;
+        fileDialogLastNames << lastName;
+        if (fileAnswers.empty()) {
+            unexpected << QStringLiteral("File dialog: ") + spec.title;
+            return std::nullopt;
+        }
+        auto answer = fileAnswers.front();
+        fileAnswers.pop_front();
+        return answer;
+    }
+};
