@@ -1,21 +1,26 @@
 #include "MainWindow.h"
 
 #include "BandPages.h"
+#include "ChannelDialog.h"
 #include "Database.h"
 #include "DatabaseFile.h"
 #include "DatabaseOps.h"
 #include "IniFile.h"
 #include "KeyIndicators.h"
+#include "LNBDialog.h"
 #include "Prompter.h"
 #include "Ribbon.h"
+#include "SatDialog.h"
 #include "SatellitePages.h"
 #include "Splash.h"
+#include "TPDialog.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -102,6 +107,16 @@ Tf_main::Tf_main(TDatabase& db, TPrompter& prompter, QString programDir, QWidget
     BuildPages();
     BuildStatusBar();
     FormCreate();
+    CreateDialogs();
+}
+
+void Tf_main::CreateDialogs() {
+    // Created once, in this order, and reused for every record.
+    m_fLNB = new TF_LNB(*this, *m_satellite, this);
+    m_fSAT = new TF_SAT(*this, *m_satellite, this);
+    m_fTP = new TF_TP(*this, *m_satellite, this);
+    m_fChannels = new TF_Channels(*this, *m_satellite, this);
+    m_satellite->SetDialogs(m_fLNB, m_fSAT, m_fTP, m_fChannels);
 }
 
 Tf_main::~Tf_main() = default;
@@ -322,6 +337,13 @@ void Tf_main::UpdateCounters() {
     m_bars[0]->hide();
     m_bars[1]->SetProgress(entries, planCapacity, UsageText(entries, planCapacity));
     m_bars[2]->SetProgress(channels, channelCapacity, UsageText(channels, channelCapacity));
+}
+
+void Tf_main::ShowModal(QDialog* dialog) {
+    if (m_modalRunner)
+        m_modalRunner(dialog);
+    else
+        dialog->exec();
 }
 
 void Tf_main::MarkModified() {

@@ -17,6 +17,10 @@ class QActionGroup;
 class QComboBox;
 class QTabWidget;
 class TBandPages;
+class TF_Channels;
+class TF_LNB;
+class TF_SAT;
+class TF_TP;
 class TF_Splash;
 class TIniFile;
 class TKeyIndicators;
@@ -51,6 +55,9 @@ public:
     void MarkModified() override;
     void UpdateCounters() override;
     QWidget* Window() override { return this; }
+    void ShowModal(QDialog* dialog) override;
+    // Tests answer dialogs without a modal loop: the runner replaces the modal show.
+    void SetModalRunner(std::function<void(QDialog*)> runner) { m_modalRunner = std::move(runner); }
 
     bool IsModified() const;
     QString WorkingCopyPath() const;
@@ -70,6 +77,10 @@ public:
     void SetSettingsHandler(std::function<void()> handler) { m_openSettings = std::move(handler); }
 
     TSatellitePages& SatellitePages() const { return *m_satellite; }
+    TF_LNB* LNBDialog() const { return m_fLNB; }
+    TF_SAT* SATDialog() const { return m_fSAT; }
+    TF_TP* TPDialog() const { return m_fTP; }
+    TF_Channels* ChannelsDialog() const { return m_fChannels; }
     TBandPages& TerrestrialPages() const { return *m_terrestrial; }
     TBandPages& CablePages() const { return *m_cable; }
     QTabWidget* PageControl() const { return m_pages; }
@@ -84,6 +95,7 @@ private:
     void BuildPages();
     void BuildStatusBar();
     void FormCreate();
+    void CreateDialogs();
     void FormShow();
     bool FormCloseQuery();
     void ApplyBounds(const TIniFile& ini);
@@ -116,5 +128,10 @@ private:
     QComboBox* m_language = nullptr;
     TKeyIndicators* m_keys = nullptr;
     TF_Splash* m_splash = nullptr;
+    TF_LNB* m_fLNB = nullptr;
+    TF_SAT* m_fSAT = nullptr;
+    TF_TP* m_fTP = nullptr;
+    TF_Channels* m_fChannels = nullptr;
     std::function<void()> m_openSettings;
+    std::function<void(QDialog*)> m_modalRunner;
 };

@@ -5,6 +5,7 @@
 
 #include <QLocale>
 
+class QDialog;
 class QWidget;
 class TPrompter;
 class TTextConstants;
@@ -22,6 +23,8 @@ public:
     // The window dialogs and message boxes belong to.
     virtual QWidget* Window() = 0;
     virtual QLocale Locale() const { return QLocale(); }
+    // Shows a dialog modally and returns when it is closed.
+    virtual void ShowModal(QDialog* dialog) = 0;
 };
 
 // What a dialog needs of the grid page of its list: refill one row, rebuild every row, focus a record.

@@ -1,9 +1,18 @@
 #include "SatellitePages.h"
 
+#include "ChannelDialog.h"
 #include "Database.h"
+#include "DatabaseOps.h"
+#include "LNBDialog.h"
+#include "Prompter.h"
+#include "SatDialog.h"
+#include "TPDialog.h"
 #include "TextCodec.h"
 #include "TextConstants.h"
 #include "ValueLabels.h"
+
+#include <QAction>
+#include <QMenu>
 
 namespace {
 
@@ -92,6 +101,179 @@ TSatellitePages::TSatellitePages(TEditorContext& context, QObject* parent)
         tp, [&db] { return int(db.TPCount); }, [this](int i) { FillTPRow(i); });
     m_channel = std::make_unique<TGridPage>(
         channel, [&db] { return int(db.ChannelSCount); }, [this](int i) { FillChannelRow(i); });
+
+    m_pmSatellites = MakeMenu(sat, "pmSatellites", "Insert1", "DeleteSatelitte1", "Edit1",
+                              &TSatellitePages::Insert1Click, &TSatellitePages::DeleteSatelitte1Click,
+                              &TSatellitePages::Edit1Click, &TSatellitePages::pmSatellitesPopup);
+    m_pmTPs = MakeMenu(tp, "pmTPs", "Insert2", "Delete1", "Edit2", &TSatellitePages::Insert2Click,
+                       &TSatellitePages::Delete1Click, &TSatellitePages::Edit2Click, &TSatellitePages::pmTPsPopup);
+    m_pmChannels =
+        MakeMenu(channel, "pmChannels", "Insert3", "Delete2", "Edit3", &TSatellitePages::Insert3Click,
+                 &TSatellitePages::Delete2Click, &TSatellitePages::Edit3Click, &TSatellitePages::pmChannelsPopup);
+    connect(lnb, &TGridView::RecordDoubleClicked, this, &TSatellitePages::cxGTV_LNBCellDblClick);
+    connect(sat, &TGridView::RecordDoubleClicked, this, &TSatellitePages::Edit1Click);
+    connect(tp, &TGridView::RecordDoubleClicked, this, &TSatellitePages::Edit2Click);
+    connect(channel, &TGridView::RecordDoubleClicked, this, &TSatellitePages::Edit3Click);
+}
+
+QMenu* TSatellitePages::MakeMenu(TGridView* grid, const char* name, const char* insert, const char* remove,
+                                 const char* edit, void (TSatellitePages::*onInsert)(),
+                                 void (TSatellitePages::*onDelete)(), void (TSatellitePages::*onEdit)(),
+                                 void (TSatellitePages::*onPopup)()) {
+    // No shortcuts: only the menu changes data, never a key pressed in a grid.
+    auto* menu = new QMenu(grid);
+    menu->setObjectName(QString::fromLatin1(name));
+    const std::pair<const char*, const char*> items[] = {{insert, "Insert"}, {remove, "Delete"}, {edit, "Edit"}};
+    void (TSatellitePages::*handlers[])() = {onInsert, onDelete, onEdit};
+    for (int i = 0; i < 3; ++i) {
+        QAction* a = menu->addAction(QString::fromLatin1(items[i].second));
+        a->setObjectName(QString::fromLatin1(items[i].first));
+        connect(a, &QAction::triggered, this, handlers[i]);
+    }
+    connect(menu, &QMenu::aboutToShow, this, onPopup);
+    grid->SetPopupMenu(menu);
+    return menu;
+}
+
+void TSatellitePages::SetDialogs(TF_LNB* lnb, TF_SAT* sat, TF_TP* tp, TF_Channels* channels) {
+    m_lnbDialog = lnb;
+    m_satDialog = sat;
+    m_tpDialog = tp;
+    m_channelDialog = channels;
+}
+
+template <class Dialog>
+void TSatellitePages::Open(Dialog* dialog, int index) {
+    if (!dialog || index < 0)
+        return;
+    dialog->LoadRecord(index);
+    m_context.ShowModal(dialog);
+}
+
+void TSatellitePages::EnableItems(QMenu* menu, TGridView* grid) {
+    const bool focused = grid->FocusedRecordIndex() >= 0;
+    const QList<QAction*> actions = menu->actions();
+    actions.at(1)->setEnabled(focused);
+    actions.at(2)->setEnabled(focused);
+}
+
+void TSatellitePages::pmSatellitesPopup() {
+    EnableItems(m_pmSatellites, cxGTV_SAT());
+}
+
+void TSatellitePages::pmTPsPopup() {
+    EnableItems(m_pmTPs, cxGTV_TP());
+}
+
+void TSatellitePages::pmChannelsPopup() {
+    EnableItems(m_pmChannels, cxGTV_Channel());
+}
+
+void TSatellitePages::Insert1Click() {
+    TDatabase& db = m_context.Db();
+    if (db.SatCount >= TDatabase::SatCapacity)
+        return;
+    m_context.MarkModified();
+    const int index = InsertSatellite(db);
+    m_sat->AppendRow();
+    m_sat->FocusRecord(index);
+    m_context.UpdateCounters();
+    Open(m_satDialog, index);
+}
+
+void TSatellitePages::Insert2Click() {
+    TDatabase& db = m_context.Db();
+    if (db.TPCount >= TDatabase::TPCapacity)
+        return;
+    if (db.SatCount == 0) {
+        m_context.Prompter().Inform(m_context.Window(), {},
+                                    QStringLiteral("A transponder belongs to a satellite: add a satellite first."));
+        return;
+    }
+    m_context.MarkModified();
+    const int index = InsertTP(db);
+    m_tp->AppendRow();
+    m_context.UpdateCounters();
+    m_tp->FocusRecord(index);
+    Open(m_tpDialog, index);
+}
+
+void TSatellitePages::Insert3Click() {
+    TDatabase& db = m_context.Db();
+    if (db.ChannelSCount >= TDatabase::ChannelSCapacity)
+        return;
+    if (db.TPCount == 0) {
+        m_context.Prompter().Inform(m_context.Window(), {},
+                                    QStringLiteral("A channel belongs to a transponder: add a transponder first."));
+        return;
+    }
+    m_context.MarkModified();
+    const int index = InsertChannelS(db);
+    m_channel->AppendRow();
+    m_context.UpdateCounters();
+    m_channel->FocusRecord(index);
+    Open(m_channelDialog, index);
+}
+
+void TSatellitePages::DeleteSatelitte1Click() {
+    const int index = cxGTV_SAT()->FocusedRecordIndex();
+    if (index < 0 || !m_context.Prompter().Confirm(
+                         m_context.Window(),
+                         QString::fromStdString(TwoLineMessage(m_context.Texts(), TextId::DelSat1, TextId::DelSat2))))
+        return;
+    m_context.MarkModified();
+    DeleteSatellite(m_context.Db(), static_cast<std::size_t>(index));
+    m_channel->Rebuild();
+    m_tp->Rebuild();
+    m_sat->Rebuild();
+    m_context.UpdateCounters();
+}
+
+void TSatellitePages::Delete1Click() {
+    const int index = cxGTV_TP()->FocusedRecordIndex();
+    if (index < 0 || !m_context.Prompter().Confirm(
+                         m_context.Window(),
+                         QString::fromStdString(TwoLineMessage(m_context.Texts(), TextId::DelTP1, TextId::DelTP2))))
+        return;
+    m_context.MarkModified();
+    DeleteTP(m_context.Db(), static_cast<std::size_t>(index));
+    m_channel->Rebuild();
+    m_tp->Rebuild();
+    m_context.UpdateCounters();
+}
+
+void TSatellitePages::Delete2Click() {
+    TGridView* grid = cxGTV_Channel();
+    const QList<int> selected = grid->SelectedRecordIndexes();
+    if (selected.isEmpty())
+        return;
+    if (!m_context.Prompter().Confirm(m_context.Window(),
+                                      QString::fromStdString(m_context.Texts().Text(TextId::DelChan1))))
+        return;
+    const int row = grid->FocusedRowIndex();
+    const std::vector<int> records(selected.begin(), selected.end());
+    DeleteChannelsS(m_context.Db(), records);
+    m_context.MarkModified();
+    m_channel->Rebuild();
+    m_context.UpdateCounters();
+    grid->ClearSelection();
+    grid->SetFocusedRowIndex(row);
+}
+
+void TSatellitePages::Edit1Click() {
+    Open(m_satDialog, cxGTV_SAT()->FocusedRecordIndex());
+}
+
+void TSatellitePages::Edit2Click() {
+    Open(m_tpDialog, cxGTV_TP()->FocusedRecordIndex());
+}
+
+void TSatellitePages::Edit3Click() {
+    Open(m_channelDialog, cxGTV_Channel()->FocusedRecordIndex());
+}
+
+void TSatellitePages::cxGTV_LNBCellDblClick() {
+    Open(m_lnbDialog, cxGTV_LNB()->FocusedRecordIndex());
 }
 
 TSatellitePages::~TSatellitePages() = default;

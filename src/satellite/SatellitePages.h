@@ -9,7 +9,13 @@
 
 #include <memory>
 
+class QAction;
+class QMenu;
 class TGridView;
+class TF_Channels;
+class TF_LNB;
+class TF_SAT;
+class TF_TP;
 
 class TSatellitePages : public QObject {
     Q_OBJECT
@@ -36,8 +42,43 @@ public:
     // After a database was read: every grid rebuilt and fitted, in the order LNB, satellite, TP, channel.
     void RefreshAll();
 
+    // The detail dialogs the commands open (created once, with the other dialogs of the program).
+    void SetDialogs(TF_LNB* lnb, TF_SAT* sat, TF_TP* tp, TF_Channels* channels);
+
+    // Pop-up menus of the satellite, transponder and channel grids, and what they do.
+    QMenu* pmSatellites() const { return m_pmSatellites; }
+    QMenu* pmTPs() const { return m_pmTPs; }
+    QMenu* pmChannels() const { return m_pmChannels; }
+    void pmSatellitesPopup();
+    void pmTPsPopup();
+    void pmChannelsPopup();
+    void Insert1Click();
+    void DeleteSatelitte1Click();
+    void Edit1Click();
+    void Insert2Click();
+    void Delete1Click();
+    void Edit2Click();
+    void Insert3Click();
+    void Delete2Click();
+    void Edit3Click();
+    void cxGTV_LNBCellDblClick();
+
 private:
+    QMenu* MakeMenu(TGridView* grid, const char* name, const char* insert, const char* remove, const char* edit,
+                    void (TSatellitePages::*onInsert)(), void (TSatellitePages::*onDelete)(),
+                    void (TSatellitePages::*onEdit)(), void (TSatellitePages::*onPopup)());
+    void EnableItems(QMenu* menu, TGridView* grid);
+    template <class Dialog>
+    void Open(Dialog* dialog, int index);
+
     TEditorContext& m_context;
+    TF_LNB* m_lnbDialog = nullptr;
+    TF_SAT* m_satDialog = nullptr;
+    TF_TP* m_tpDialog = nullptr;
+    TF_Channels* m_channelDialog = nullptr;
+    QMenu* m_pmSatellites = nullptr;
+    QMenu* m_pmTPs = nullptr;
+    QMenu* m_pmChannels = nullptr;
     std::unique_ptr<TGridPage> m_lnb;
     std::unique_ptr<TGridPage> m_sat;
     std::unique_ptr<TGridPage> m_tp;

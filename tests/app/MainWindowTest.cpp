@@ -1,19 +1,22 @@
 #include "MainWindow.h"
 #include "BandPages.h"
-#include "GuiTestSupport.h"
+#include "EditorFixture.h"
 #include "IniFile.h"
 #include "Ribbon.h"
 #include "SatellitePages.h"
 #include "ScriptedPrompter.h"
+#include "Splash.h"
 #include "TestDb.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -29,39 +32,7 @@ QByteArray ReadAll(const QString& path) {
 class MainWindowTest : public QObject {
     Q_OBJECT
 
-    struct Editor {
-        QTemporaryDir dir;
-        std::unique_ptr<TDatabase> db = NewStore();
-        TScriptedPrompter prompter;
-        std::unique_ptr<Tf_main> window;
-
-        // Starts the editor as the program does: created, then shown (which reads the working copy).
-        void Start() {
-            window = std::make_unique<Tf_main>(*db, prompter, dir.path());
-            window->show();
-        }
-        QString Path(const QString& name) const { return dir.filePath(name); }
-        QAction* Action(const char* buttonName) const {
-            auto* b = window->findChild<QToolButton*>(QString::fromLatin1(buttonName));
-            return b ? b->defaultAction() : nullptr;
-        }
-        QStringList VisibleTabs() const {
-            QStringList tabs;
-            QTabWidget* pages = window->PageControl();
-            for (int i = 0; i < pages->count(); ++i) {
-                if (pages->isTabVisible(i))
-                    tabs << pages->tabText(i);
-            }
-            return tabs;
-        }
-        QStringList BarTexts() const {
-            return {window->UsageBar(0)->Text(), window->UsageBar(1)->Text(), window->UsageBar(2)->Text()};
-        }
-        void Modify() {
-            db->SatCount = 1;
-            window->MarkModified();
-        }
-    };
+    using Editor = TEditorFixture;
 
 private slots:
     void startsEmptyWithoutWorkingCopy() {
@@ -404,6 +375,28 @@ private slots:
         QCOMPARE(spy.at(0).at(0).toInt(), 1);
         QCOMPARE(tp->FocusedRecordIndex(), 1);
         QCOMPARE(tp->FocusedRowIndex(), 0);
+    }
+
+    void splashClosesOnClickOrAtItsFirstTick() {
+        TF_Splash clicked;
+        clicked.show();
+        QVERIFY(clicked.TimerActive());
+        QTest::mouseClick(&clicked, Qt::LeftButton, {}, QPoint(100, 100));
+        QVERIFY(!clicked.isVisible());
+
+        TF_Splash ticking;
+        ticking.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!ticking.isVisible(), 3000);
+        QVERIFY(!ticking.TimerActive());
+        // As the About window, after its tick, it stays until clicked.
+        bool stillOpen = false;
+        QTimer::singleShot(1300, &ticking, [&] {
+            stillOpen = ticking.isVisible();
+            ticking.Image1Click();
+        });
+        ticking.ShowModal();
+        QVERIFY(stillOpen);
+        QCOMPARE(ticking.findChild<QLabel*>("Label1")->text(), QStringLiteral("05.09.2018 - V1.4"));
     }
 
     void helpNamesTheMissingDocument() {

@@ -1,0 +1,54 @@
+#pragma once
+
+// TF_Channels: one satellite channel. Its transponder is chosen through a satellite list that filters the
+// transponder list; its "No" moves it. Scrambled is never touched.
+
+#include "DetailDialog.h"
+
+#include <cstdint>
+#include <vector>
+
+class QComboBox;
+class QLineEdit;
+class TCodeCombo;
+class TEditorContext;
+class TNameEdit;
+class TSatellitePages;
+class TSpinEdit;
+
+class TF_Channels : public TDetailDialog {
+    Q_OBJECT
+public:
+    TF_Channels(TEditorContext& context, TSatellitePages& pages, QWidget* parent = nullptr);
+
+    void LoadRecord(int index);
+    int EditIndex() const { return m_editIndex; }
+
+    // Rebuilds the transponder list for the chosen satellite.
+    void cxCB_SatellitePropertiesChange();
+    // The item of transponder `tp` in the transponder list: the last one showing it, or -1.
+    int FindTPItem(int tp) const;
+    bool cxButton1Click();
+
+    const std::vector<std::int32_t>& TPIndexMap() const { return m_tpIndexMap; }
+
+private:
+    void BuildTPList(int satellite);
+
+    TEditorContext& m_context;
+    TSatellitePages& m_pages;
+    int m_editIndex = -1;
+    bool m_satelliteChanged = false;
+    std::vector<std::int32_t> m_tpIndexMap; // item k of the transponder list -> TPList index
+    TSpinEdit* m_no;
+    TCodeCombo* m_satellite;
+    QComboBox* m_tp;
+    TNameEdit* m_name;
+    QLineEdit* m_sid;
+    QLineEdit* m_videoPid;
+    QLineEdit* m_audioPid;
+    QLineEdit* m_pcrPid;
+    TCodeCombo* m_radio;
+    TCodeCombo* m_videoCodec;
+    TCodeCombo* m_audioCodec;
+};

@@ -1,0 +1,98 @@
+#include "LNBDialog.h"
+
+#include "CodeCombo.h"
+#include "Database.h"
+#include "EditorContext.h"
+#include "NameEdit.h"
+#include "SatellitePages.h"
+#include "SpinEdit.h"
+#include "TextConstants.h"
+
+namespace {
+
+// Which frequency rows an LNB type shows: switch, LO1, LO2, LO3, LO4.
+constexpr bool kShownRows[3][5] = {
+    {true, true, true, false, false},   // UNIVERSAL
+    {true, true, true, true, true},     // MDU
+    {false, true, false, false, false}, // SINGLE (and no type chosen)
+};
+
+} // namespace
+
+TF_LNB::TF_LNB(TEditorContext& context, TSatellitePages& pages, QWidget* parent)
+    : TDetailDialog(QStringLiteral("F_LNB"), QStringLiteral("LNB Details"), parent)
+    , m_context(context)
+    , m_pages(pages) {
+    m_name = new TNameEdit(this);
+    m_name->setObjectName(QStringLiteral("cxTE_LNB_Descr"));
+    AddRow(QStringLiteral("LNB Name"), m_name);
+    m_type = new TCodeCombo(this);
+    m_type->setObjectName(QStringLiteral("cxCB_LNB_Type"));
+    m_type->SetItems({QStringLiteral("UNIVERSAL"), QStringLiteral("MDU"), QStringLiteral("SINGLE")});
+    AddRow(QStringLiteral("LNB Type"), m_type);
+    m_circular = new TCodeCombo(this);
+    m_circular->setObjectName(QStringLiteral("cxCB_Circular"));
+    m_circular->SetItems({QStringLiteral("NO"), QStringLiteral("YES")});
+    AddRow(QStringLiteral("Circular"), m_circular);
+    m_power = new TCodeCombo(this);
+    m_power->setObjectName(QStringLiteral("cxCB_LNB_Power"));
+    m_power->SetItems({QStringLiteral("0V (OFF)"), QStringLiteral("13V"), QStringLiteral("18V"), QStringLiteral("21V"),
+                       QStringLiteral("13V 22KHz"), QStringLiteral("18V 22KHz"), QStringLiteral("AUTO")});
+    AddRow(QStringLiteral("LNB Power"), m_power);
+    const char* names[5] = {"cxSE_SwitchF", "cxSE_LO1F", "cxSE_LO2F", "cxSE_LO3F", "cxSE_LO4F"};
+    const char* captions[5] = {"Switch Freq", "LO1 Freq", "LO2 Freq", "LO3 Freq", "LO4 Freq"};
+    for (int i = 0; i < 5; ++i) {
+        m_freq[i] = new TSpinEdit(this);
+        m_freq[i]->setObjectName(QString::fromLatin1(names[i]));
+        m_freq[i]->Configure(500, 45000, 0, QStringLiteral(" MHz"));
+        m_freqRow[i] = AddRow(QString::fromLatin1(captions[i]), m_freq[i]);
+    }
+    Finish(QStringLiteral("cxB_Update"));
+    onOk = [this] { return cxB_UpdateClick(); };
+    connect(m_type, &QComboBox::currentIndexChanged, this, &TF_LNB::cxCB_LNB_TypePropertiesChange);
+}
+
+void TF_LNB::LoadRecord(int index) {
+    const TLNBRec& r = m_context.Db().LNBList.at(static_cast<std::size_t>(index));
+    m_editIndex = index;
+    m_name->Load(r.Name);
+    m_type->SetCode(r.LNBType);
+    cxCB_LNB_TypePropertiesChange();
+    m_circular->SetCode(r.Circular);
+    m_power->SetCode(r.LNBPower);
+    const std::uint16_t values[5] = {r.SwitchFreq, r.LO1Freq, r.LO2Freq, r.LO3Freq, r.LO4Freq};
+    for (int i = 0; i < 5; ++i)
+        m_freq[i]->SetStoredValue(values[i]);
+    const bool user = r.UserLNB == 1;
+    for (QWidget* w : std::initializer_list<QWidget*>{m_name, m_type, m_circular, m_power, m_freq[0], m_freq[1],
+                                                      m_freq[2], m_freq[3], m_freq[4]})
+        w->setEnabled(user);
+    setWindowTitle(QString::fromStdString(RecordCaption(m_context.Texts(), TextId::LNBCaption, index)));
+}
+
+void TF_LNB::cxCB_LNB_TypePropertiesChange() {
+    const int item = m_type->currentIndex();
+    const auto& shown = kShownRows[item == 0 || item == 1 ? item : 2];
+    for (int i = 0; i < 5; ++i)
+        SetRowVisible(m_freqRow[i], shown[i]);
+}
+
+bool TF_LNB::cxB_UpdateClick() {
+    TDatabase& db = m_context.Db();
+    TLNBRec& r = db.LNBList.at(static_cast<std::size_t>(m_editIndex));
+    if (r.UserLNB != 1)
+        return true; // a built-in LNB: OK only closes
+    m_context.MarkModified();
+    const bool renamed = m_name->Store(r.Name);
+    r.LNBType = static_cast<std::uint8_t>(m_type->Code());
+    r.Circular = static_cast<std::uint8_t>(m_circular->Code());
+    r.LNBPower = static_cast<std::uint8_t>(m_power->Code());
+    // Hidden fields too: they keep their loaded value unless changed while shown.
+    std::uint16_t* fields[5] = {&r.SwitchFreq, &r.LO1Freq, &r.LO2Freq, &r.LO3Freq, &r.LO4Freq};
+    for (int i = 0; i < 5; ++i)
+        *fields[i] = static_cast<std::uint16_t>(m_freq[i]->StoredValue());
+    m_pages.LNBPage().FillRow(m_editIndex);
+    if (renamed)
+        m_pages.SATPage().Rebuild(); // its "LNB" column shows LNB names
+    return true;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+// TF_LNB: one LNB type. Only a user LNB can be changed; a built-in one is shown with every field disabled,
+// and its OK stores nothing.
+
+#include "DetailDialog.h"
+
+class TCodeCombo;
+class TEditorContext;
+class TNameEdit;
+class TSatellitePages;
+class TSpinEdit;
+
+class TF_LNB : public TDetailDialog {
+    Q_OBJECT
+public:
+    TF_LNB(TEditorContext& context, TSatellitePages& pages, QWidget* parent = nullptr);
+
+    void LoadRecord(int index);
+    int EditIndex() const { return m_editIndex; }
+
+    void cxCB_LNB_TypePropertiesChange();
+    bool cxB_UpdateClick();
+
+private:
+    TEditorContext& m_context;
+    TSatellitePages& m_pages;
+    int m_editIndex = -1;
+    TNameEdit* m_name;
+    TCodeCombo* m_type;
+    TCodeCombo* m_circular;
+    TCodeCombo* m_power;
+    TSpinEdit* m_freq[5]; // switch, LO1..LO4
+    int m_freqRow[5];
+};

@@ -1,0 +1,144 @@
+#include "SatDialog.h"
+
+#include "CodeCombo.h"
+#include "Database.h"
+#include "DatabaseOps.h"
+#include "EditorContext.h"
+#include "NameEdit.h"
+#include "SatellitePages.h"
+#include "SpinEdit.h"
+#include "TextConstants.h"
+
+TF_SAT::TF_SAT(TEditorContext& context, TSatellitePages& pages, QWidget* parent)
+    : TDetailDialog(QStringLiteral("F_SAT"), QStringLiteral("Satellite Details"), parent)
+    , m_context(context)
+    , m_pages(pages) {
+    m_no = new TSpinEdit(this);
+    m_no->setObjectName(QStringLiteral("cxSE_No"));
+    m_no->Configure(1, 1, 0);
+    AddRow(QStringLiteral("No"), m_no);
+    m_name = new TNameEdit(this);
+    m_name->setObjectName(QStringLiteral("cxTE_SAT_Descr"));
+    AddRow(QStringLiteral("Satellite "), m_name);
+    m_lnb = new TCodeCombo(this);
+    m_lnb->setObjectName(QStringLiteral("cxCB_LNB"));
+    AddRow(QStringLiteral("LNB"), m_lnb);
+    m_power = new TCodeCombo(this);
+    m_power->setObjectName(QStringLiteral("cxCB_LNB_Power"));
+    m_power->SetItems({QStringLiteral("0V (OFF)"), QStringLiteral("13V"), QStringLiteral("18V"), QStringLiteral("21V"),
+                       QStringLiteral("13V 22KHz"), QStringLiteral("18V 22KHz"), QStringLiteral("AUTO")});
+    AddRow(QStringLiteral("LNB Power"), m_power);
+    m_orbit = new TSpinEdit(this);
+    m_orbit->setObjectName(QStringLiteral("cxSE_Orbit"));
+    m_orbit->Configure(0.0, 180.0, 1, QStringLiteral(" \u00B0"), 0.1);
+    m_orbitDir = new TCodeCombo(this);
+    m_orbitDir->setObjectName(QStringLiteral("cxCB_OrbitDir"));
+    m_orbitDir->SetItems({QStringLiteral("W"), QStringLiteral("E")});
+    AddRow(QStringLiteral("Orbit"), m_orbit, m_orbitDir);
+    m_type = new TCodeCombo(this);
+    m_type->setObjectName(QStringLiteral("cxCB_DiseqcType"));
+    m_type->SetItems({QStringLiteral("NONE"), QStringLiteral("TONE BURST"), QStringLiteral("DISEQC 1.0"),
+                      QStringLiteral("DISEQC 1.1"), QStringLiteral("DISEQC 1.2 MOTOR"), QStringLiteral("USALS MOTOR"),
+                      QStringLiteral("UNICABLE"), QStringLiteral("UNICABLE II")});
+    AddRow(QStringLiteral("DiseqC Type"), m_type);
+    m_port = new TCodeCombo(this);
+    m_port->setObjectName(QStringLiteral("cxCB_DiseqcPort"));
+    m_portRow = AddRow(QStringLiteral("DiseqC Port"), m_port);
+    Finish(QStringLiteral("cxButton1"));
+    onOk = [this] { return cxButton1Click(); };
+    connect(m_type, &QComboBox::currentIndexChanged, this, &TF_SAT::cxCB_DiseqcTypePropertiesChange);
+}
+
+QStringList TF_SAT::PortItems(int type) {
+    QStringList items;
+    switch (type) {
+    case 1:
+        items << QStringLiteral("TONE A") << QStringLiteral("TONE B");
+        break;
+    case 2:
+        items << QStringLiteral("PORT A") << QStringLiteral("PORT B") << QStringLiteral("PORT C")
+              << QStringLiteral("PORT D");
+        break;
+    case 3:
+    case 4:
+    case 5:
+        for (int n = 1; n <= 16; ++n)
+            items << QStringLiteral("PORT %1").arg(n);
+        break;
+    case 6:
+    case 7: {
+        const int modes = type == 6 ? 8 : 32;
+        for (const char* sat : {"SAT A MODE ", "SAT B MODE "}) {
+            for (int n = 1; n <= modes; ++n)
+                items << QString::fromLatin1(sat) + QString::number(n);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return items;
+}
+
+void TF_SAT::cxCB_DiseqcTypePropertiesChange() {
+    int p = m_port->currentIndex();
+    const int type = m_type->currentIndex();
+    {
+        const QSignalBlocker quiet(m_port);
+        m_port->SetItems(PortItems(type));
+    }
+    // The position is kept where the new list has it: PORT C of DiSEqC 1.0 becomes PORT 3 of DiSEqC 1.1.
+    if (p < 0 || p >= m_port->count())
+        p = 0;
+    m_port->SetCode(m_port->count() > 0 ? p : -1);
+    SetRowVisible(m_portRow, type > 0);
+}
+
+void TF_SAT::LoadRecord(int index) {
+    const TDatabase& db = m_context.Db();
+    const TSATRec& r = db.SatList.at(static_cast<std::size_t>(index));
+    m_editIndex = index;
+    m_no->Configure(1, db.SatCount, 0);
+    m_no->SetStoredValue(index + 1);
+    QStringList lnbs;
+    for (std::size_t i = 0; i < db.LNBCount; ++i)
+        lnbs << FromLatin1Bytes(NameToStr(db.LNBList[i].Name));
+    m_lnb->SetItems(lnbs);
+    m_name->Load(r.Name);
+    m_lnb->SetCode(r.LNBIndex);
+    m_type->SetCode(r.DiseqcType);
+    cxCB_DiseqcTypePropertiesChange(); // also when the type item did not change
+    m_port->SetCode(r.DiseqcPort);
+    m_power->SetCode(r.LNBPower);
+    m_orbit->SetStoredValue(r.Orbit & 0x7FFF, 1);
+    m_orbitDir->SetCode((r.Orbit >> 15) & 1);
+    setWindowTitle(QString::fromStdString(RecordCaption(m_context.Texts(), TextId::SATCaption, index)));
+}
+
+bool TF_SAT::cxButton1Click() {
+    TDatabase& db = m_context.Db();
+    m_context.MarkModified();
+    TSATRec& r = db.SatList.at(static_cast<std::size_t>(m_editIndex));
+    const bool renamed = m_name->Store(r.Name);
+    r.LNBIndex = static_cast<std::uint8_t>(m_lnb->Code());
+    r.DiseqcType = static_cast<std::uint8_t>(m_type->Code());
+    r.DiseqcPort = r.DiseqcType != 0 ? static_cast<std::uint8_t>(m_port->Code()) : 0;
+    r.LNBPower = static_cast<std::uint8_t>(m_power->Code());
+    // The orbit is rounded to the nearest tenth, not truncated.
+    r.Orbit = static_cast<std::uint16_t>(m_orbit->StoredValueRounded() + (m_orbitDir->Code() & 1) * 32768);
+
+    const int n = static_cast<int>(m_no->StoredValue()) - 1;
+    if (n == m_editIndex) {
+        m_pages.SATPage().FillRow(m_editIndex);
+    } else {
+        MoveSatellite(db, static_cast<std::size_t>(m_editIndex), static_cast<std::size_t>(n));
+        m_pages.SATPage().Rebuild();
+        m_pages.SATPage().FocusRecord(n);
+    }
+    if (renamed) {
+        // The transponder and channel grids show satellite names.
+        m_pages.TPPage().Rebuild();
+        m_pages.ChannelPage().Rebuild();
+    }
+    return true;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+// TF_TP: one transponder; its "No" moves it, and its channels follow.
+
+#include "DetailDialog.h"
+
+class TCodeCombo;
+class TEditorContext;
+class TNameEdit;
+class TSatellitePages;
+class TSpinEdit;
+
+class TF_TP : public TDetailDialog {
+    Q_OBJECT
+public:
+    TF_TP(TEditorContext& context, TSatellitePages& pages, QWidget* parent = nullptr);
+
+    void LoadRecord(int index);
+    int EditIndex() const { return m_editIndex; }
+    bool cxButton1Click();
+
+private:
+    TEditorContext& m_context;
+    TSatellitePages& m_pages;
+    int m_editIndex = -1;
+    TSpinEdit* m_no;
+    TNameEdit* m_network;
+    TCodeCombo* m_satellite;
+    TSpinEdit* m_frequency;
+    TSpinEdit* m_symbolRate;
+    TCodeCombo* m_polarity;
+};

@@ -1,0 +1,63 @@
+#pragma once
+
+// The real main window on a temporary program folder, with a scripted prompter and a modal runner, so that
+// commands and dialogs run in tests without a modal loop.
+
+#include "GuiTestSupport.h"
+#include "MainWindow.h"
+#include "Ribbon.h"
+#include "ScriptedPrompter.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <functional>
+
+struct TEditorFixture {
+    QTemporaryDir dir;
+    std::unique_ptr<TDatabase> db = NewStore();
+    TScriptedPrompter prompter;
+    std::unique_ptr<Tf_main> window;
+    QList<QDialog*> shown;                 // every dialog shown modally, in order
+    std::function<void(QDialog*)> onModal; // what the "user" does in it; nothing closes it unanswered
+
+    // Starts the editor as the program does: created, then shown (which reads the working copy).
+    void Start() {
+        window = std::make_unique<Tf_main>(*db, prompter, dir.path());
+        window->SetModalRunner([this](QDialog* d) {
+            shown << d;
+            if (onModal)
+                onModal(d);
+        });
+        window->show();
+    }
+    // Starts with `store` as the working copy, read at start.
+    void StartWith(const TDatabase& store) {
+        WriteStore(Path("DVB_ZTQ.db6"), store);
+        Start();
+    }
+    QString Path(const QString& name) const { return dir.filePath(name); }
+    QAction* Action(const char* buttonName) const {
+        auto* b = window->findChild<QToolButton*>(QString::fromLatin1(buttonName));
+        return b ? b->defaultAction() : nullptr;
+    }
+    QStringList VisibleTabs() const {
+        QStringList tabs;
+        QTabWidget* pages = window->PageControl();
+        for (int i = 0; i < pages->count(); ++i) {
+            if (pages->isTabVisible(i))
+                tabs << pages->tabText(i);
+        }
+        return tabs;
+    }
+    QStringList BarTexts() const {
+        return {window->UsageBar(0)->Text(), window->UsageBar(1)->Text(), window->UsageBar(2)->Text()};
+    }
+    void Modify() {
+        db->SatCount = 1;
+        window->MarkModified();
+    }
+};
