@@ -1,10 +1,12 @@
 #include "MainWindow.h"
 
+#include "BandChannelDialog.h"
 #include "BandPages.h"
 #include "ChannelDialog.h"
 #include "Database.h"
 #include "DatabaseFile.h"
 #include "DatabaseOps.h"
+#include "FreqDialog.h"
 #include "IniFile.h"
 #include "KeyIndicators.h"
 #include "LNBDialog.h"
@@ -116,7 +118,13 @@ void Tf_main::CreateDialogs() {
     m_fSAT = new TF_SAT(*this, *m_satellite, this);
     m_fTP = new TF_TP(*this, *m_satellite, this);
     m_fChannels = new TF_Channels(*this, *m_satellite, this);
+    m_fFreqT = new TF_Freq(*this, *m_terrestrial, this);
+    m_fFreqC = new TF_Freq(*this, *m_cable, this);
+    m_fChannelC = new TF_Channel(*this, *m_cable, this);
+    m_fChannelT = new TF_Channel(*this, *m_terrestrial, this);
     m_satellite->SetDialogs(m_fLNB, m_fSAT, m_fTP, m_fChannels);
+    m_terrestrial->SetDialogs(m_fFreqT, m_fChannelT);
+    m_cable->SetDialogs(m_fFreqC, m_fChannelC);
 }
 
 Tf_main::~Tf_main() = default;
@@ -333,7 +341,7 @@ void Tf_main::UpdateCounters() {
     constexpr int planCapacity = TDatabase::PlanCount * TFreqPlan::EntryCapacity;
     const int entries = TotalEntries(band.Band().Plans(m_db));
     const int channels = band.Band().ChannelCount(m_db);
-    const int channelCapacity = terrestrial ? TDatabase::ChannelTCapacity : TDatabase::ChannelCCapacity;
+    const int channelCapacity = band.Band().channelCapacity;
     m_bars[0]->hide();
     m_bars[1]->SetProgress(entries, planCapacity, UsageText(entries, planCapacity));
     m_bars[2]->SetProgress(channels, channelCapacity, UsageText(channels, channelCapacity));

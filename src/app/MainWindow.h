@@ -17,7 +17,9 @@ class QActionGroup;
 class QComboBox;
 class QTabWidget;
 class TBandPages;
+class TF_Channel;
 class TF_Channels;
+class TF_Freq;
 class TF_LNB;
 class TF_SAT;
 class TF_TP;
@@ -81,6 +83,10 @@ public:
     TF_SAT* SATDialog() const { return m_fSAT; }
     TF_TP* TPDialog() const { return m_fTP; }
     TF_Channels* ChannelsDialog() const { return m_fChannels; }
+    TF_Freq* FreqTDialog() const { return m_fFreqT; }
+    TF_Freq* FreqCDialog() const { return m_fFreqC; }
+    TF_Channel* ChannelTDialog() const { return m_fChannelT; }
+    TF_Channel* ChannelCDialog() const { return m_fChannelC; }
     TBandPages& TerrestrialPages() const { return *m_terrestrial; }
     TBandPages& CablePages() const { return *m_cable; }
     QTabWidget* PageControl() const { return m_pages; }
@@ -132,6 +138,10 @@ private:
     TF_SAT* m_fSAT = nullptr;
     TF_TP* m_fTP = nullptr;
     TF_Channels* m_fChannels = nullptr;
+    TF_Freq* m_fFreqT = nullptr;
+    TF_Freq* m_fFreqC = nullptr;
+    TF_Channel* m_fChannelC = nullptr;
+    TF_Channel* m_fChannelT = nullptr;
     std::function<void()> m_openSettings;
     std::function<void(QDialog*)> m_modalRunner;
 };

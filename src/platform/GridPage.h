@@ -6,7 +6,11 @@
 #include "EditorContext.h"
 #include "GridView.h"
 
+#include <array>
 #include <functional>
+#include <vector>
+
+class QMenu;
 
 class TGridPage : public TListPage {
 public:
@@ -24,8 +28,21 @@ public:
     void AppendRow();
     void FocusRecord(int record) override;
 
+    // The multi-delete of the selected records: nothing without a selection; otherwise ask `question`,
+    // remove the records from the store with `remove`, mark modified, rebuild, update the counters, and
+    // put the focus back on the same visible row (the last one when fewer remain). True when deleted.
+    bool DeleteSelected(TEditorContext& context, const QString& question,
+                        const std::function<void(const std::vector<int>&)>& remove);
+
 private:
     TGridView* m_grid;
     std::function<int()> m_count;
     std::function<void(int)> m_fill;
 };
+
+// The pop-up menu of a grid: "Insert", "Delete", "Edit" (named by `items`), without shortcuts, so that only
+// the menu changes data. `popup` runs each time before it opens.
+QMenu* MakeGridMenu(TGridView* grid, const char* name, const std::array<const char*, 3>& items,
+                    const std::array<std::function<void()>, 3>& handlers, const std::function<void()>& popup);
+// "Delete" and "Edit" are enabled exactly when the grid has a focused record; "Insert" always.
+void EnableGridMenu(QMenu* menu, const TGridView* grid);

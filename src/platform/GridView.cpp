@@ -81,8 +81,8 @@ public:
 
     int CaptionWidth(int section, bool bold) const {
         const QString caption = model() ? model()->headerData(section, Qt::Horizontal).toString() : QString();
-        return QFontMetrics(HeaderFont(bold)).horizontalAdvance(caption) + 14 +
-               (m_grid->FilteringEnabled() ? kFilterButtonWidth : 0) + 10;
+        return QFontMetrics(HeaderFont(bold)).horizontalAdvance(caption) + 12 +
+               (m_grid->FilteringEnabled() ? kFilterButtonWidth : 0);
     }
 
 protected:
@@ -604,17 +604,33 @@ void TGridView::ShareWidths() {
     if (columns == 0 || static_cast<int>(m_naturalWidths.size()) != columns)
         return;
     const int available = m_table->viewport()->width();
-    long total = 0;
+    if (available <= 0)
+        return;
+    double total = 0;
     for (int w : m_naturalWidths)
         total += w;
-    if (total <= 0 || available <= 0)
-        return;
+    // Extra room is shared in proportion. Too little room is taken from the widest columns first (all
+    // columns wider than some limit are cut to it), so that narrow columns stay whole and readable.
+    double limit = 1e9;
+    if (total > available) {
+        std::vector<int> sorted = m_naturalWidths;
+        std::sort(sorted.begin(), sorted.end());
+        double below = 0; // sum of the columns narrower than the limit
+        for (std::size_t i = 0; i < sorted.size(); ++i) {
+            const double candidate = (available - below) / double(sorted.size() - i);
+            if (candidate <= sorted[i]) {
+                limit = candidate;
+                break;
+            }
+            below += sorted[i];
+        }
+    }
     m_sharing = true;
     int used = 0;
     for (int c = 0; c < columns; ++c) {
-        int w = c == columns - 1 ? available - used
-                                 : static_cast<int>(std::lround(double(m_naturalWidths[static_cast<std::size_t>(c)]) *
-                                                                available / total));
+        const double natural = m_naturalWidths[static_cast<std::size_t>(c)];
+        const double share = total <= available ? natural * available / total : std::min(natural, limit);
+        int w = c == columns - 1 ? available - used : static_cast<int>(std::lround(share));
         w = std::max(w, 24);
         m_header->resizeSection(c, w);
         used += w;

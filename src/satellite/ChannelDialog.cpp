@@ -4,8 +4,8 @@
 #include "Database.h"
 #include "DatabaseOps.h"
 #include "EditorContext.h"
+#include "IntegerFields.h"
 #include "NameEdit.h"
-#include "NumberText.h"
 #include "Prompter.h"
 #include "SatellitePages.h"
 #include "SpinEdit.h"
@@ -14,9 +14,6 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-
-#include <array>
-#include <optional>
 
 namespace {
 
@@ -152,26 +149,17 @@ bool TF_Channels::cxButton1Click() {
                                                    "satellite, or add a transponder to this one first."));
         return false;
     }
-    const std::array<QLineEdit*, 4> fields = {m_sid, m_videoPid, m_audioPid, m_pcrPid};
-    std::array<std::uint16_t, 4> values{};
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        const std::optional<std::int32_t> v = TextToInt(fields[i]->text().toStdString());
-        if (!v) {
-            m_context.Prompter().Error(this,
-                                       QString::fromStdString(InvalidIntegerMessage(fields[i]->text().toStdString())));
-            fields[i]->setFocus();
-            return false;
-        }
-        values[i] = static_cast<std::uint16_t>(*v); // the low 16 bits: -1 is 65535, 70000 is 4464
-    }
+    const auto values = ReadLow16Fields({m_sid, m_videoPid, m_audioPid, m_pcrPid}, m_context.Prompter(), this);
+    if (!values)
+        return false;
 
     m_context.MarkModified();
     r.TPIndex = static_cast<std::uint16_t>(tpIndex);
     m_name->Store(r.Name);
-    r.SID = values[0];
-    r.VideoPID = values[1];
-    r.AudioPID = values[2];
-    r.PCRPID = values[3];
+    r.SID = (*values)[0];
+    r.VideoPID = (*values)[1];
+    r.AudioPID = (*values)[2];
+    r.PCRPID = (*values)[3];
     r.Radio = static_cast<std::uint8_t>(m_radio->Code());
     r.VideoCodec = static_cast<std::uint8_t>(m_videoCodec->Code());
     r.AudioCodec = static_cast<std::uint8_t>(m_audioCodec->Code());

@@ -102,37 +102,20 @@ TSatellitePages::TSatellitePages(TEditorContext& context, QObject* parent)
     m_channel = std::make_unique<TGridPage>(
         channel, [&db] { return int(db.ChannelSCount); }, [this](int i) { FillChannelRow(i); });
 
-    m_pmSatellites = MakeMenu(sat, "pmSatellites", "Insert1", "DeleteSatelitte1", "Edit1",
-                              &TSatellitePages::Insert1Click, &TSatellitePages::DeleteSatelitte1Click,
-                              &TSatellitePages::Edit1Click, &TSatellitePages::pmSatellitesPopup);
-    m_pmTPs = MakeMenu(tp, "pmTPs", "Insert2", "Delete1", "Edit2", &TSatellitePages::Insert2Click,
-                       &TSatellitePages::Delete1Click, &TSatellitePages::Edit2Click, &TSatellitePages::pmTPsPopup);
-    m_pmChannels =
-        MakeMenu(channel, "pmChannels", "Insert3", "Delete2", "Edit3", &TSatellitePages::Insert3Click,
-                 &TSatellitePages::Delete2Click, &TSatellitePages::Edit3Click, &TSatellitePages::pmChannelsPopup);
+    m_pmSatellites =
+        MakeGridMenu(sat, "pmSatellites", {"Insert1", "DeleteSatelitte1", "Edit1"},
+                     {[this] { Insert1Click(); }, [this] { DeleteSatelitte1Click(); }, [this] { Edit1Click(); }},
+                     [this] { pmSatellitesPopup(); });
+    m_pmTPs = MakeGridMenu(tp, "pmTPs", {"Insert2", "Delete1", "Edit2"},
+                           {[this] { Insert2Click(); }, [this] { Delete1Click(); }, [this] { Edit2Click(); }},
+                           [this] { pmTPsPopup(); });
+    m_pmChannels = MakeGridMenu(channel, "pmChannels", {"Insert3", "Delete2", "Edit3"},
+                                {[this] { Insert3Click(); }, [this] { Delete2Click(); }, [this] { Edit3Click(); }},
+                                [this] { pmChannelsPopup(); });
     connect(lnb, &TGridView::RecordDoubleClicked, this, &TSatellitePages::cxGTV_LNBCellDblClick);
     connect(sat, &TGridView::RecordDoubleClicked, this, &TSatellitePages::Edit1Click);
     connect(tp, &TGridView::RecordDoubleClicked, this, &TSatellitePages::Edit2Click);
     connect(channel, &TGridView::RecordDoubleClicked, this, &TSatellitePages::Edit3Click);
-}
-
-QMenu* TSatellitePages::MakeMenu(TGridView* grid, const char* name, const char* insert, const char* remove,
-                                 const char* edit, void (TSatellitePages::*onInsert)(),
-                                 void (TSatellitePages::*onDelete)(), void (TSatellitePages::*onEdit)(),
-                                 void (TSatellitePages::*onPopup)()) {
-    // No shortcuts: only the menu changes data, never a key pressed in a grid.
-    auto* menu = new QMenu(grid);
-    menu->setObjectName(QString::fromLatin1(name));
-    const std::pair<const char*, const char*> items[] = {{insert, "Insert"}, {remove, "Delete"}, {edit, "Edit"}};
-    void (TSatellitePages::*handlers[])() = {onInsert, onDelete, onEdit};
-    for (int i = 0; i < 3; ++i) {
-        QAction* a = menu->addAction(QString::fromLatin1(items[i].second));
-        a->setObjectName(QString::fromLatin1(items[i].first));
-        connect(a, &QAction::triggered, this, handlers[i]);
-    }
-    connect(menu, &QMenu::aboutToShow, this, onPopup);
-    grid->SetPopupMenu(menu);
-    return menu;
 }
 
 void TSatellitePages::SetDialogs(TF_LNB* lnb, TF_SAT* sat, TF_TP* tp, TF_Channels* channels) {
@@ -150,23 +133,16 @@ void TSatellitePages::Open(Dialog* dialog, int index) {
     m_context.ShowModal(dialog);
 }
 
-void TSatellitePages::EnableItems(QMenu* menu, TGridView* grid) {
-    const bool focused = grid->FocusedRecordIndex() >= 0;
-    const QList<QAction*> actions = menu->actions();
-    actions.at(1)->setEnabled(focused);
-    actions.at(2)->setEnabled(focused);
-}
-
 void TSatellitePages::pmSatellitesPopup() {
-    EnableItems(m_pmSatellites, cxGTV_SAT());
+    EnableGridMenu(m_pmSatellites, cxGTV_SAT());
 }
 
 void TSatellitePages::pmTPsPopup() {
-    EnableItems(m_pmTPs, cxGTV_TP());
+    EnableGridMenu(m_pmTPs, cxGTV_TP());
 }
 
 void TSatellitePages::pmChannelsPopup() {
-    EnableItems(m_pmChannels, cxGTV_Channel());
+    EnableGridMenu(m_pmChannels, cxGTV_Channel());
 }
 
 void TSatellitePages::Insert1Click() {
@@ -243,21 +219,8 @@ void TSatellitePages::Delete1Click() {
 }
 
 void TSatellitePages::Delete2Click() {
-    TGridView* grid = cxGTV_Channel();
-    const QList<int> selected = grid->SelectedRecordIndexes();
-    if (selected.isEmpty())
-        return;
-    if (!m_context.Prompter().Confirm(m_context.Window(),
-                                      QString::fromStdString(m_context.Texts().Text(TextId::DelChan1))))
-        return;
-    const int row = grid->FocusedRowIndex();
-    const std::vector<int> records(selected.begin(), selected.end());
-    DeleteChannelsS(m_context.Db(), records);
-    m_context.MarkModified();
-    m_channel->Rebuild();
-    m_context.UpdateCounters();
-    grid->ClearSelection();
-    grid->SetFocusedRowIndex(row);
+    m_channel->DeleteSelected(m_context, QString::fromStdString(m_context.Texts().Text(TextId::DelChan1)),
+                              [this](const std::vector<int>& records) { DeleteChannelsS(m_context.Db(), records); });
 }
 
 void TSatellitePages::Edit1Click() {

@@ -64,10 +64,6 @@ public:
     void cxGTV_LNBCellDblClick();
 
 private:
-    QMenu* MakeMenu(TGridView* grid, const char* name, const char* insert, const char* remove, const char* edit,
-                    void (TSatellitePages::*onInsert)(), void (TSatellitePages::*onDelete)(),
-                    void (TSatellitePages::*onEdit)(), void (TSatellitePages::*onPopup)());
-    void EnableItems(QMenu* menu, TGridView* grid);
     template <class Dialog>
     void Open(Dialog* dialog, int index);
 

@@ -30,6 +30,7 @@ struct TBandChannel {
 struct TBandInfo {
     char letter; // 'T' or 'C': the suffix of the object names
     bool hasSystemAndProfile;
+    int channelCapacity;
 
     QString planTabCaption;               // "Freq. Plan T"
     QString channelTabCaption;            // "Channels T"
@@ -41,6 +42,11 @@ struct TBandInfo {
     QString channelBandwidthFormat;       // the channel grid's "Bandwidth" display format ("" = natural)
     bool planMultiSelect;
     QString channelDialogCaption; // the channel dialog's caption before its first use
+    // Object names of the pop-up menus and their Insert, Delete, Edit items.
+    const char* planMenu;
+    std::array<const char*, 3> planMenuItems;
+    const char* channelMenu;
+    std::array<const char*, 3> channelMenuItems;
 
     std::array<TFreqPlan, TDatabase::PlanCount>& (*Plans)(TDatabase&);
     int (*ChannelCount)(const TDatabase&);

@@ -1,5 +1,9 @@
 #include "BandPages.h"
 
+#include "BandChannelDialog.h"
+#include "DatabaseOps.h"
+#include "FreqDialog.h"
+#include "Prompter.h"
 #include "TextCodec.h"
 #include "TextConstants.h"
 #include "ValueLabels.h"
@@ -104,6 +108,113 @@ TBandPages::TBandPages(TEditorContext& context, const TBandInfo& band, QObject* 
         channelGrid, [this] { return m_band.ChannelCount(m_context.Db()); }, [this](int i) { FillChannelRow(i); });
 
     connect(m_selector, &QComboBox::currentIndexChanged, this, &TBandPages::PlanSelectorChanged);
+    connect(m_rename, &QPushButton::clicked, this, &TBandPages::RenameClick);
+    m_planMenu =
+        MakeGridMenu(planGrid, band.planMenu, band.planMenuItems,
+                     {[this] { InsertEntryClick(); }, [this] { DeleteEntriesClick(); }, [this] { EditEntryClick(); }},
+                     [this] { PlanPopup(); });
+    m_channelMenu = MakeGridMenu(
+        channelGrid, band.channelMenu, band.channelMenuItems,
+        {[this] { InsertChannelClick(); }, [this] { DeleteChannelsClick(); }, [this] { EditChannelClick(); }},
+        [this] { ChannelPopup(); });
+    connect(planGrid, &TGridView::RecordDoubleClicked, this, &TBandPages::EditEntryClick);
+    connect(channelGrid, &TGridView::RecordDoubleClicked, this, &TBandPages::EditChannelClick);
+}
+
+void TBandPages::SetDialogs(TF_Freq* entryDialog, TF_Channel* channelDialog) {
+    m_entryDialog = entryDialog;
+    m_channelDialog = channelDialog;
+}
+
+void TBandPages::RenameClick() {
+    const int k = SelectedPlan();
+    if (k < 0)
+        return;
+    TName& name = m_band.Plans(m_context.Db())[static_cast<std::size_t>(k)].Name;
+    const QString current = Name(name);
+    const std::optional<QString> typed = m_context.Prompter().InputText(
+        m_context.Window(), QStringLiteral("Rename Plan"), QStringLiteral("New Plan Name:"), current);
+    // A cancelled box, or the name given back unchanged, leaves the name's bytes as they are (a 16-character
+    // name or bytes after an inner NUL would not survive being stored again).
+    if (typed && *typed != current) {
+        StrToName(ToLatin1Bytes(*typed), name);
+        m_selector->setItemText(k, Name(name)); // the name as stored: 15 characters at most
+    }
+    m_selector->setCurrentIndex(k);
+    m_context.MarkModified();
+}
+
+void TBandPages::PlanPopup() {
+    EnableGridMenu(m_planMenu, PlanGrid());
+}
+
+void TBandPages::InsertEntryClick() {
+    const int p = SelectedPlan();
+    if (p < 0)
+        return;
+    TFreqPlan& plan = m_band.Plans(m_context.Db())[static_cast<std::size_t>(p)];
+    if (plan.EntryCount >= TFreqPlan::EntryCapacity)
+        return;
+    m_context.MarkModified();
+    const int index = InsertPlanEntry(plan);
+    m_plan->AppendRow();
+    m_context.UpdateCounters();
+    m_plan->FocusRecord(index);
+    if (m_entryDialog) {
+        m_entryDialog->LoadRecord(p, index);
+        m_context.ShowModal(m_entryDialog);
+    }
+}
+
+void TBandPages::DeleteEntriesClick() {
+    const int p = SelectedPlan();
+    if (p < 0)
+        return;
+    TFreqPlan& plan = m_band.Plans(m_context.Db())[static_cast<std::size_t>(p)];
+    m_plan->DeleteSelected(m_context, QStringLiteral("Delete Freq"),
+                           [&plan](const std::vector<int>& records) { DeletePlanEntries(plan, records); });
+}
+
+void TBandPages::EditEntryClick() {
+    const int p = SelectedPlan();
+    const int index = PlanGrid()->FocusedRecordIndex();
+    if (p < 0 || index < 0 || !m_entryDialog)
+        return;
+    m_entryDialog->LoadRecord(p, index);
+    m_context.ShowModal(m_entryDialog);
+}
+
+void TBandPages::ChannelPopup() {
+    EnableGridMenu(m_channelMenu, ChannelGrid());
+}
+
+void TBandPages::InsertChannelClick() {
+    TDatabase& db = m_context.Db();
+    if (m_band.ChannelCount(db) >= m_band.channelCapacity)
+        return;
+    m_context.MarkModified();
+    const int index = m_band.InsertChannel(db);
+    m_channel->AppendRow();
+    m_context.UpdateCounters();
+    m_channel->FocusRecord(index);
+    if (m_channelDialog) {
+        m_channelDialog->LoadRecord(index);
+        m_context.ShowModal(m_channelDialog);
+    }
+}
+
+void TBandPages::DeleteChannelsClick() {
+    m_channel->DeleteSelected(
+        m_context, QString::fromStdString(m_context.Texts().Text(TextId::DelChan1)),
+        [this](const std::vector<int>& records) { m_band.DeleteChannels(m_context.Db(), records); });
+}
+
+void TBandPages::EditChannelClick() {
+    const int index = ChannelGrid()->FocusedRecordIndex();
+    if (index < 0 || !m_channelDialog)
+        return;
+    m_channelDialog->LoadRecord(index);
+    m_context.ShowModal(m_channelDialog);
 }
 
 TBandPages::~TBandPages() = default;

@@ -11,8 +11,11 @@
 #include <memory>
 
 class QComboBox;
+class QMenu;
 class QPushButton;
 class QWidget;
+class TF_Channel;
+class TF_Freq;
 
 class TBandPages : public QObject {
     Q_OBJECT
@@ -47,6 +50,23 @@ public:
     // The channel grid rebuilt and fitted, as after a database was read.
     void RefreshChannels();
 
+    // The band's entry and channel dialogs (created once, with the program's other dialogs).
+    void SetDialogs(TF_Freq* entryDialog, TF_Channel* channelDialog);
+    QMenu* PlanMenu() const { return m_planMenu; }
+    QMenu* ChannelMenu() const { return m_channelMenu; }
+
+    // Plan page: "Rename" (cxButton2Click / cxButton1Click) and the pop-up menu PM_FreqT / PM_FreqC.
+    void RenameClick();
+    void PlanPopup();
+    void InsertEntryClick();
+    void DeleteEntriesClick();
+    void EditEntryClick();
+    // Channel page: the pop-up menu PM_ChannelT / PMChannelC.
+    void ChannelPopup();
+    void InsertChannelClick();
+    void DeleteChannelsClick();
+    void EditChannelClick();
+
 private:
     TEditorContext& m_context;
     const TBandInfo& m_band;
@@ -56,4 +76,8 @@ private:
     QPushButton* m_rename;
     std::unique_ptr<TGridPage> m_plan;
     std::unique_ptr<TGridPage> m_channel;
+    QMenu* m_planMenu = nullptr;
+    QMenu* m_channelMenu = nullptr;
+    TF_Freq* m_entryDialog = nullptr;
+    TF_Channel* m_channelDialog = nullptr;
 };

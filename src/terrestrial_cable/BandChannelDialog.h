@@ -1,0 +1,43 @@
+#pragma once
+
+// TF_ChannelT / TF_ChannelC: one terrestrial or cable channel. The terrestrial one has the "System" and
+// "Profile" rows besides. Its "No" moves the channel within the list; Scrambled is never touched.
+
+#include "DetailDialog.h"
+
+class QLineEdit;
+class TBandPages;
+class TCodeCombo;
+class TEditorContext;
+class TNameEdit;
+class TSpinEdit;
+struct TBandInfo;
+
+class TF_Channel : public TDetailDialog {
+    Q_OBJECT
+public:
+    TF_Channel(TEditorContext& context, TBandPages& pages, QWidget* parent = nullptr);
+
+    void LoadRecord(int index);
+    int EditIndex() const { return m_editIndex; }
+    bool cxButton1Click();
+
+private:
+    TEditorContext& m_context;
+    TBandPages& m_pages;
+    const TBandInfo& m_band;
+    int m_editIndex = -1;
+    TSpinEdit* m_no;
+    TNameEdit* m_planChannel;
+    TSpinEdit* m_frequency;
+    TCodeCombo* m_system = nullptr;
+    TCodeCombo* m_profile = nullptr;
+    TCodeCombo* m_bandwidth;
+    TNameEdit* m_name;
+    QLineEdit* m_videoPid;
+    QLineEdit* m_audioPid;
+    QLineEdit* m_pcrPid;
+    TCodeCombo* m_radio;
+    TCodeCombo* m_videoCodec;
+    TCodeCombo* m_audioCodec;
+};
