@@ -14,6 +14,7 @@
 #include "Ribbon.h"
 #include "SatDialog.h"
 #include "SatellitePages.h"
+#include "SettingsDialog.h"
 #include "Splash.h"
 #include "TPDialog.h"
 
@@ -118,6 +119,7 @@ void Tf_main::CreateDialogs() {
     m_fSAT = new TF_SAT(*this, *m_satellite, this);
     m_fTP = new TF_TP(*this, *m_satellite, this);
     m_fChannels = new TF_Channels(*this, *m_satellite, this);
+    m_fSettings = new TF_Settings(*this, this);
     m_fFreqT = new TF_Freq(*this, *m_terrestrial, this);
     m_fFreqC = new TF_Freq(*this, *m_cable, this);
     m_fChannelC = new TF_Channel(*this, *m_cable, this);
@@ -178,10 +180,7 @@ void Tf_main::BuildRibbon() {
         device->AddLargeButton(QStringLiteral("dxBLB_Settings"), QStringLiteral("Device Settings"), Icon("settings"))
             ->defaultAction();
     m_settings->setEnabled(false);
-    connect(m_settings, &QAction::triggered, this, [this] {
-        if (m_openSettings)
-            m_openSettings();
-    });
+    connect(m_settings, &QAction::triggered, this, &Tf_main::dxBLB_SettingsClick);
     device->AddSeparator();
     connect(device->AddLargeButton(QStringLiteral("dxBarLargeButton2"), QStringLiteral("Help"), Icon("help"))
                 ->defaultAction(),
@@ -345,6 +344,11 @@ void Tf_main::UpdateCounters() {
     m_bars[0]->hide();
     m_bars[1]->SetProgress(entries, planCapacity, UsageText(entries, planCapacity));
     m_bars[2]->SetProgress(channels, channelCapacity, UsageText(channels, channelCapacity));
+}
+
+void Tf_main::dxBLB_SettingsClick() {
+    m_fSettings->FormShow();
+    ShowModal(m_fSettings);
 }
 
 void Tf_main::ShowModal(QDialog* dialog) {

@@ -23,6 +23,7 @@ class TF_Freq;
 class TF_LNB;
 class TF_SAT;
 class TF_TP;
+class TF_Settings;
 class TF_Splash;
 class TIniFile;
 class TKeyIndicators;
@@ -75,14 +76,15 @@ public:
     SaveResult dxBLB_SaveClick();
 
     void SetSplash(TF_Splash* splash) { m_splash = splash; }
-    // What Device Settings opens (the dialog is created with the other dialogs).
-    void SetSettingsHandler(std::function<void()> handler) { m_openSettings = std::move(handler); }
+    // Device Settings: the settings dialog, filled from the store, shown modally.
+    void dxBLB_SettingsClick();
 
     TSatellitePages& SatellitePages() const { return *m_satellite; }
     TF_LNB* LNBDialog() const { return m_fLNB; }
     TF_SAT* SATDialog() const { return m_fSAT; }
     TF_TP* TPDialog() const { return m_fTP; }
     TF_Channels* ChannelsDialog() const { return m_fChannels; }
+    TF_Settings* SettingsDialog() const { return m_fSettings; }
     TF_Freq* FreqTDialog() const { return m_fFreqT; }
     TF_Freq* FreqCDialog() const { return m_fFreqC; }
     TF_Channel* ChannelTDialog() const { return m_fChannelT; }
@@ -138,10 +140,10 @@ private:
     TF_SAT* m_fSAT = nullptr;
     TF_TP* m_fTP = nullptr;
     TF_Channels* m_fChannels = nullptr;
+    TF_Settings* m_fSettings = nullptr;
     TF_Freq* m_fFreqT = nullptr;
     TF_Freq* m_fFreqC = nullptr;
     TF_Channel* m_fChannelC = nullptr;
     TF_Channel* m_fChannelT = nullptr;
-    std::function<void()> m_openSettings;
     std::function<void(QDialog*)> m_modalRunner;
 };

@@ -1,0 +1,37 @@
+#pragma once
+
+// TF_Settings: the device settings of the general, satellite, terrestrial and cable blocks. Each showing
+// starts from the store (FormShow); OK (cxB_UpdateClick) writes every field back and closes; closing the
+// window any other way stores nothing. The kept fields (GeneralSpare, the Opaque fields) are never touched.
+
+#include <QDialog>
+
+#include <functional>
+#include <vector>
+
+class QGroupBox;
+class QWidget;
+class TEditorContext;
+struct TDatabase;
+
+class TF_Settings : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_Settings(TEditorContext& context, QWidget* parent = nullptr);
+    ~TF_Settings() override;
+
+    void FormShow();
+    void cxB_UpdateClick();
+
+private:
+    struct Row;
+    QGroupBox* AddGroup(const QString& title, const std::vector<Row>& rows, const QString& suffix);
+
+    TEditorContext& m_context;
+    // Each control with what moves its value between store and control.
+    struct Binding {
+        std::function<void(TDatabase&)> show;
+        std::function<void(TDatabase&)> store;
+    };
+    std::vector<Binding> m_bindings;
+};
