@@ -11,16 +11,29 @@
 
 namespace {
 
-void BM_RefreshAllFullDatabase(benchmark::State& state) {
+std::unique_ptr<TDatabase> FullStore() {
     RandomDbOptions full;
     full.full = true;
-    auto db = RandomDb(5).Make(full);
+    return RandomDb(5).Make(full);
+}
+
+// The real main window on `db`, shown at a usual size.
+struct Window {
     QTemporaryDir dir;
     TScriptedPrompter prompter;
-    Tf_main window(*db, prompter, dir.path());
-    window.resize(1200, 800);
-    window.show();
-    QApplication::processEvents();
+    Tf_main main;
+    explicit Window(TDatabase& db)
+        : main(db, prompter, dir.path()) {
+        main.resize(1200, 800);
+        main.show();
+        QApplication::processEvents();
+    }
+};
+
+void BM_RefreshAllFullDatabase(benchmark::State& state) {
+    auto db = FullStore();
+    Window w(*db);
+    Tf_main& window = w.main;
     for (auto _ : state) {
         window.RefreshAll();
         QApplication::processEvents(); // the repaint the rebuild causes
@@ -30,17 +43,11 @@ BENCHMARK(BM_RefreshAllFullDatabase)->Unit(benchmark::kMillisecond)->MinTime(2.0
 
 // The first fill after a load: every grid goes from empty to full.
 void BM_RefreshAllFromEmpty(benchmark::State& state) {
-    RandomDbOptions full;
-    full.full = true;
-    const auto source = RandomDb(5).Make(full);
+    const auto source = FullStore();
     auto empty = std::make_unique<TDatabase>();
     auto db = std::make_unique<TDatabase>();
-    QTemporaryDir dir;
-    TScriptedPrompter prompter;
-    Tf_main window(*db, prompter, dir.path());
-    window.resize(1200, 800);
-    window.show();
-    QApplication::processEvents();
+    Window w(*db);
+    Tf_main& window = w.main;
     for (auto _ : state) {
         state.PauseTiming();
         *db = *empty;

@@ -1,5 +1,10 @@
 #include "DetailDialog.h"
 
+#include "CodeCombo.h"
+#include "EditorContext.h"
+#include "NameEdit.h"
+#include "SpinEdit.h"
+
 #include <QAbstractSpinBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -63,6 +68,59 @@ bool TDetailDialog::RowVisible(int row) const {
 
 QLabel* TDetailDialog::CaptionPanel(int row) const {
     return m_rows.at(row).caption;
+}
+
+TSpinEdit* TDetailDialog::AddSpinRow(const QString& caption, const char* objectName, double minimum, double maximum,
+                                     int decimals, const QString& suffix, double step) {
+    auto* spin = new TSpinEdit(this);
+    spin->setObjectName(QString::fromLatin1(objectName));
+    spin->Configure(minimum, maximum, decimals, suffix, step);
+    AddRow(caption, spin);
+    return spin;
+}
+
+TNameEdit* TDetailDialog::AddNameRow(const QString& caption, const char* objectName) {
+    auto* edit = new TNameEdit(this);
+    edit->setObjectName(QString::fromLatin1(objectName));
+    AddRow(caption, edit);
+    return edit;
+}
+
+TCodeCombo* TDetailDialog::AddListRow(const QString& caption, const char* objectName, const QStringList& items) {
+    auto* combo = new TCodeCombo(this);
+    combo->setObjectName(QString::fromLatin1(objectName));
+    combo->SetItems(items);
+    AddRow(caption, combo);
+    return combo;
+}
+
+QLineEdit* TDetailDialog::AddNumberRow(const QString& caption, const char* objectName) {
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(QString::fromLatin1(objectName));
+    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    AddRow(caption, edit);
+    return edit;
+}
+
+TSpinEdit* TDetailDialog::AddNoRow() {
+    return AddSpinRow(QStringLiteral("No"), "cxSE_No", 1, 1);
+}
+
+void TDetailDialog::LoadNo(TSpinEdit* no, int index, int count) {
+    no->Configure(1, count, 0);
+    no->SetStoredValue(index + 1);
+}
+
+void TDetailDialog::PlaceRecord(TListPage& page, int editIndex, const TSpinEdit* no,
+                                const std::function<void(std::size_t, std::size_t)>& move) {
+    const int n = static_cast<int>(no->StoredValue()) - 1;
+    if (n == editIndex) {
+        page.FillRow(editIndex);
+        return;
+    }
+    move(static_cast<std::size_t>(editIndex), static_cast<std::size_t>(n));
+    page.Rebuild();
+    page.FocusRecord(n);
 }
 
 QPushButton* TDetailDialog::Finish(const QString& okName) {

@@ -10,7 +10,12 @@
 
 class QGridLayout;
 class QLabel;
+class QLineEdit;
 class QPushButton;
+class TCodeCombo;
+class TListPage;
+class TNameEdit;
+class TSpinEdit;
 
 class TDetailDialog : public QDialog {
     Q_OBJECT
@@ -19,9 +24,21 @@ public:
 
     // Adds a row; `trailing` (optional) stands right of the control. Returns the row's number.
     int AddRow(const QString& caption, QWidget* control, QWidget* trailing = nullptr);
+    int RowCount() const { return static_cast<int>(m_rows.size()); }
     void SetRowVisible(int row, bool visible);
     bool RowVisible(int row) const;
     QLabel* CaptionPanel(int row) const;
+
+    // Rows of the usual kinds, the control named `objectName`.
+    TSpinEdit* AddSpinRow(const QString& caption, const char* objectName, double minimum, double maximum,
+                          int decimals = 0, const QString& suffix = {}, double step = 1.0);
+    TNameEdit* AddNameRow(const QString& caption, const char* objectName);
+    TCodeCombo* AddListRow(const QString& caption, const char* objectName, const QStringList& items = {});
+    QLineEdit* AddNumberRow(const QString& caption, const char* objectName); // right-aligned text
+    // The "No" row: the record's 1-based position, which OK may move it to.
+    TSpinEdit* AddNoRow();
+    // Sets the "No" row for record `index` of a list of `count`.
+    static void LoadNo(TSpinEdit* no, int index, int count);
 
     // Adds the separator and the OK button (named `okName`); call once, after the rows.
     QPushButton* Finish(const QString& okName = QStringLiteral("cxB_Update"));
@@ -31,6 +48,12 @@ public:
     std::function<bool()> onOk;
     // Runs OK as a click would: closes the dialog when the handler agrees.
     bool PressOk();
+
+protected:
+    // The end of every OK: the record stays at `editIndex` and only its row is refilled, or it moves to the
+    // position "No" names (with `move`) and the grid is rebuilt with the focus on it.
+    static void PlaceRecord(TListPage& page, int editIndex, const TSpinEdit* no,
+                            const std::function<void(std::size_t from, std::size_t to)>& move);
 
 private:
     struct Row {

@@ -8,6 +8,7 @@
 #include "NameEdit.h"
 #include "Prompter.h"
 #include "SatellitePages.h"
+#include "ServiceRows.h"
 #include "SpinEdit.h"
 #include "TextConstants.h"
 #include "ValueLabels.h"
@@ -15,59 +16,20 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-namespace {
-
-QLineEdit* NumberField(const char* objectName, QWidget* parent) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(objectName));
-    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return e;
-}
-
-} // namespace
-
 TF_Channels::TF_Channels(TEditorContext& context, TSatellitePages& pages, QWidget* parent)
     : TDetailDialog(QStringLiteral("F_Channels"), QStringLiteral("Channel Details"), parent)
     , m_context(context)
     , m_pages(pages) {
     m_tpIndexMap.reserve(TDatabase::TPCapacity);
-    m_no = new TSpinEdit(this);
-    m_no->setObjectName(QStringLiteral("cxSE_No"));
-    m_no->Configure(1, 1, 0);
-    AddRow(QStringLiteral("No"), m_no);
-    m_satellite = new TCodeCombo(this);
-    m_satellite->setObjectName(QStringLiteral("cxCB_Satellite"));
-    AddRow(QStringLiteral("Satellite"), m_satellite);
+    m_no = AddNoRow();
+    m_satellite = AddListRow(QStringLiteral("Satellite"), "cxCB_Satellite");
     m_tp = new QComboBox(this);
     m_tp->setObjectName(QStringLiteral("cxCB_TP"));
     m_tp->setMaxVisibleItems(20);
     AddRow(QStringLiteral("Transponder"), m_tp);
-    m_name = new TNameEdit(this);
-    m_name->setObjectName(QStringLiteral("cxTE_Channel"));
-    AddRow(QStringLiteral("Channel"), m_name);
-    m_sid = NumberField("cxTE_SID", this);
-    AddRow(QStringLiteral("SID"), m_sid);
-    m_videoPid = NumberField("cxTE_VideoPID", this);
-    AddRow(QStringLiteral("Video PID"), m_videoPid);
-    m_audioPid = NumberField("cxTE_AudioPID", this);
-    AddRow(QStringLiteral("Audio PID"), m_audioPid);
-    m_pcrPid = NumberField("cxTE_PCRPID", this);
-    AddRow(QStringLiteral("PCR PID"), m_pcrPid);
-    m_radio = new TCodeCombo(this);
-    m_radio->setObjectName(QStringLiteral("cxCB_Radio"));
-    m_radio->SetItems({QStringLiteral("TV"), QStringLiteral("RADIO")});
-    AddRow(QStringLiteral("TV / Radio"), m_radio);
-    m_videoCodec = new TCodeCombo(this);
-    m_videoCodec->setObjectName(QStringLiteral("cxCB_VideoCodec"));
-    m_videoCodec->SetItems({QStringLiteral("MPEG2"), QStringLiteral("H.264")});
-    AddRow(QStringLiteral("Video Codec"), m_videoCodec);
-    m_audioCodec = new TCodeCombo(this);
-    m_audioCodec->setObjectName(QStringLiteral("cxCB_AudioCodec"));
-    // The positions are the codes, so the repeated texts keep codes of their own.
-    m_audioCodec->SetItems({QStringLiteral("?"), QStringLiteral("MPEG"), QStringLiteral("AC3"), QStringLiteral("MPEG"),
-                            QStringLiteral("MPEG4"), QStringLiteral("AAC"), QStringLiteral("AC3P"),
-                            QStringLiteral("AC3")});
-    AddRow(QStringLiteral("Audio Codec"), m_audioCodec);
+    m_name = AddNameRow(QStringLiteral("Channel"), "cxTE_Channel");
+    m_sid = AddNumberRow(QStringLiteral("SID"), "cxTE_SID");
+    m_service = TServiceRows::Add(*this);
     Finish(QStringLiteral("cxButton1"));
     onOk = [this] { return cxButton1Click(); };
 
@@ -113,8 +75,7 @@ void TF_Channels::LoadRecord(int index) {
     const TChannelSRec& r = db.ChannelsS.at(static_cast<std::size_t>(index));
     m_editIndex = index;
     m_satelliteChanged = false;
-    m_no->Configure(1, db.ChannelSCount, 0);
-    m_no->SetStoredValue(index + 1);
+    LoadNo(m_no, index, db.ChannelSCount);
     QStringList satellites;
     for (std::size_t i = 0; i < db.SatCount; ++i)
         satellites << FromLatin1Bytes(NameToStr(db.SatList[i].Name));
@@ -126,12 +87,8 @@ void TF_Channels::LoadRecord(int index) {
     m_tp->setCurrentIndex(FindTPItem(r.TPIndex));
     m_name->Load(r.Name);
     m_sid->setText(QString::number(r.SID));
-    m_videoPid->setText(QString::number(r.VideoPID));
-    m_audioPid->setText(QString::number(r.AudioPID));
-    m_pcrPid->setText(QString::number(r.PCRPID));
-    m_radio->SetCode(r.Radio);
-    m_videoCodec->SetCode(r.VideoCodec);
-    m_audioCodec->SetCode(r.AudioCodec);
+    m_service.LoadPids(r.VideoPID, r.AudioPID, r.PCRPID);
+    m_service.LoadCodes(r.Radio, r.VideoCodec, r.AudioCodec);
     setWindowTitle(QString::fromStdString(RecordCaption(m_context.Texts(), TextId::ChannelCaption, index)));
 }
 
@@ -149,7 +106,7 @@ bool TF_Channels::cxButton1Click() {
                                                    "satellite, or add a transponder to this one first."));
         return false;
     }
-    const auto values = ReadLow16Fields({m_sid, m_videoPid, m_audioPid, m_pcrPid}, m_context.Prompter(), this);
+    const auto values = ReadLow16Fields(QList<QLineEdit*>{m_sid} + m_service.Pids(), m_context.Prompter(), this);
     if (!values)
         return false;
 
@@ -160,17 +117,11 @@ bool TF_Channels::cxButton1Click() {
     r.VideoPID = (*values)[1];
     r.AudioPID = (*values)[2];
     r.PCRPID = (*values)[3];
-    r.Radio = static_cast<std::uint8_t>(m_radio->Code());
-    r.VideoCodec = static_cast<std::uint8_t>(m_videoCodec->Code());
-    r.AudioCodec = static_cast<std::uint8_t>(m_audioCodec->Code());
+    r.Radio = static_cast<std::uint8_t>(m_service.radio->Code());
+    r.VideoCodec = static_cast<std::uint8_t>(m_service.videoCodec->Code());
+    r.AudioCodec = static_cast<std::uint8_t>(m_service.audioCodec->Code());
 
-    const int n = static_cast<int>(m_no->StoredValue()) - 1;
-    if (n == m_editIndex) {
-        m_pages.ChannelPage().FillRow(m_editIndex);
-    } else {
-        MoveChannelS(db, static_cast<std::size_t>(m_editIndex), static_cast<std::size_t>(n));
-        m_pages.ChannelPage().Rebuild();
-        m_pages.ChannelPage().FocusRecord(n);
-    }
+    PlaceRecord(m_pages.ChannelPage(), m_editIndex, m_no,
+                [&db](std::size_t from, std::size_t to) { MoveChannelS(db, from, to); });
     return true;
 }

@@ -4,6 +4,7 @@
 // transponder list; its "No" moves it. Scrambled is never touched.
 
 #include "DetailDialog.h"
+#include "ServiceRows.h"
 
 #include <cstdint>
 #include <vector>
@@ -45,10 +46,5 @@ private:
     QComboBox* m_tp;
     TNameEdit* m_name;
     QLineEdit* m_sid;
-    QLineEdit* m_videoPid;
-    QLineEdit* m_audioPid;
-    QLineEdit* m_pcrPid;
-    TCodeCombo* m_radio;
-    TCodeCombo* m_videoCodec;
-    TCodeCombo* m_audioCodec;
+    TServiceRows m_service;
 };

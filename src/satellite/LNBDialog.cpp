@@ -19,33 +19,25 @@ constexpr bool kShownRows[3][5] = {
 
 } // namespace
 
+// The LNB supply items, shared with the satellite dialog; the position is the stored code.
+const QStringList kPowerItems = {QStringLiteral("0V (OFF)"), QStringLiteral("13V"),       QStringLiteral("18V"),
+                                 QStringLiteral("21V"),      QStringLiteral("13V 22KHz"), QStringLiteral("18V 22KHz"),
+                                 QStringLiteral("AUTO")};
+
 TF_LNB::TF_LNB(TEditorContext& context, TSatellitePages& pages, QWidget* parent)
     : TDetailDialog(QStringLiteral("F_LNB"), QStringLiteral("LNB Details"), parent)
     , m_context(context)
     , m_pages(pages) {
-    m_name = new TNameEdit(this);
-    m_name->setObjectName(QStringLiteral("cxTE_LNB_Descr"));
-    AddRow(QStringLiteral("LNB Name"), m_name);
-    m_type = new TCodeCombo(this);
-    m_type->setObjectName(QStringLiteral("cxCB_LNB_Type"));
-    m_type->SetItems({QStringLiteral("UNIVERSAL"), QStringLiteral("MDU"), QStringLiteral("SINGLE")});
-    AddRow(QStringLiteral("LNB Type"), m_type);
-    m_circular = new TCodeCombo(this);
-    m_circular->setObjectName(QStringLiteral("cxCB_Circular"));
-    m_circular->SetItems({QStringLiteral("NO"), QStringLiteral("YES")});
-    AddRow(QStringLiteral("Circular"), m_circular);
-    m_power = new TCodeCombo(this);
-    m_power->setObjectName(QStringLiteral("cxCB_LNB_Power"));
-    m_power->SetItems({QStringLiteral("0V (OFF)"), QStringLiteral("13V"), QStringLiteral("18V"), QStringLiteral("21V"),
-                       QStringLiteral("13V 22KHz"), QStringLiteral("18V 22KHz"), QStringLiteral("AUTO")});
-    AddRow(QStringLiteral("LNB Power"), m_power);
+    m_name = AddNameRow(QStringLiteral("LNB Name"), "cxTE_LNB_Descr");
+    m_type = AddListRow(QStringLiteral("LNB Type"), "cxCB_LNB_Type",
+                        {QStringLiteral("UNIVERSAL"), QStringLiteral("MDU"), QStringLiteral("SINGLE")});
+    m_circular = AddListRow(QStringLiteral("Circular"), "cxCB_Circular", {QStringLiteral("NO"), QStringLiteral("YES")});
+    m_power = AddListRow(QStringLiteral("LNB Power"), "cxCB_LNB_Power", kPowerItems);
     const char* names[5] = {"cxSE_SwitchF", "cxSE_LO1F", "cxSE_LO2F", "cxSE_LO3F", "cxSE_LO4F"};
     const char* captions[5] = {"Switch Freq", "LO1 Freq", "LO2 Freq", "LO3 Freq", "LO4 Freq"};
     for (int i = 0; i < 5; ++i) {
-        m_freq[i] = new TSpinEdit(this);
-        m_freq[i]->setObjectName(QString::fromLatin1(names[i]));
-        m_freq[i]->Configure(500, 45000, 0, QStringLiteral(" MHz"));
-        m_freqRow[i] = AddRow(QString::fromLatin1(captions[i]), m_freq[i]);
+        m_freq[i] = AddSpinRow(QString::fromLatin1(captions[i]), names[i], 500, 45000, 0, QStringLiteral(" MHz"));
+        m_freqRow[i] = RowCount() - 1;
     }
     Finish(QStringLiteral("cxB_Update"));
     onOk = [this] { return cxB_UpdateClick(); };

@@ -11,6 +11,9 @@ class TNameEdit;
 class TSatellitePages;
 class TSpinEdit;
 
+// The LNB supply list of the LNB and satellite dialogs.
+extern const QStringList kPowerItems;
+
 class TF_LNB : public TDetailDialog {
     Q_OBJECT
 public:

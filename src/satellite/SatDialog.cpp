@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "DatabaseOps.h"
 #include "EditorContext.h"
+#include "LNBDialog.h"
 #include "NameEdit.h"
 #include "SatellitePages.h"
 #include "SpinEdit.h"
@@ -13,21 +14,10 @@ TF_SAT::TF_SAT(TEditorContext& context, TSatellitePages& pages, QWidget* parent)
     : TDetailDialog(QStringLiteral("F_SAT"), QStringLiteral("Satellite Details"), parent)
     , m_context(context)
     , m_pages(pages) {
-    m_no = new TSpinEdit(this);
-    m_no->setObjectName(QStringLiteral("cxSE_No"));
-    m_no->Configure(1, 1, 0);
-    AddRow(QStringLiteral("No"), m_no);
-    m_name = new TNameEdit(this);
-    m_name->setObjectName(QStringLiteral("cxTE_SAT_Descr"));
-    AddRow(QStringLiteral("Satellite "), m_name);
-    m_lnb = new TCodeCombo(this);
-    m_lnb->setObjectName(QStringLiteral("cxCB_LNB"));
-    AddRow(QStringLiteral("LNB"), m_lnb);
-    m_power = new TCodeCombo(this);
-    m_power->setObjectName(QStringLiteral("cxCB_LNB_Power"));
-    m_power->SetItems({QStringLiteral("0V (OFF)"), QStringLiteral("13V"), QStringLiteral("18V"), QStringLiteral("21V"),
-                       QStringLiteral("13V 22KHz"), QStringLiteral("18V 22KHz"), QStringLiteral("AUTO")});
-    AddRow(QStringLiteral("LNB Power"), m_power);
+    m_no = AddNoRow();
+    m_name = AddNameRow(QStringLiteral("Satellite "), "cxTE_SAT_Descr");
+    m_lnb = AddListRow(QStringLiteral("LNB"), "cxCB_LNB");
+    m_power = AddListRow(QStringLiteral("LNB Power"), "cxCB_LNB_Power", kPowerItems);
     m_orbit = new TSpinEdit(this);
     m_orbit->setObjectName(QStringLiteral("cxSE_Orbit"));
     m_orbit->Configure(0.0, 180.0, 1, QStringLiteral(" \u00B0"), 0.1);
@@ -35,15 +25,12 @@ TF_SAT::TF_SAT(TEditorContext& context, TSatellitePages& pages, QWidget* parent)
     m_orbitDir->setObjectName(QStringLiteral("cxCB_OrbitDir"));
     m_orbitDir->SetItems({QStringLiteral("W"), QStringLiteral("E")});
     AddRow(QStringLiteral("Orbit"), m_orbit, m_orbitDir);
-    m_type = new TCodeCombo(this);
-    m_type->setObjectName(QStringLiteral("cxCB_DiseqcType"));
-    m_type->SetItems({QStringLiteral("NONE"), QStringLiteral("TONE BURST"), QStringLiteral("DISEQC 1.0"),
-                      QStringLiteral("DISEQC 1.1"), QStringLiteral("DISEQC 1.2 MOTOR"), QStringLiteral("USALS MOTOR"),
-                      QStringLiteral("UNICABLE"), QStringLiteral("UNICABLE II")});
-    AddRow(QStringLiteral("DiseqC Type"), m_type);
-    m_port = new TCodeCombo(this);
-    m_port->setObjectName(QStringLiteral("cxCB_DiseqcPort"));
-    m_portRow = AddRow(QStringLiteral("DiseqC Port"), m_port);
+    m_type = AddListRow(QStringLiteral("DiseqC Type"), "cxCB_DiseqcType",
+                        {QStringLiteral("NONE"), QStringLiteral("TONE BURST"), QStringLiteral("DISEQC 1.0"),
+                         QStringLiteral("DISEQC 1.1"), QStringLiteral("DISEQC 1.2 MOTOR"),
+                         QStringLiteral("USALS MOTOR"), QStringLiteral("UNICABLE"), QStringLiteral("UNICABLE II")});
+    m_port = AddListRow(QStringLiteral("DiseqC Port"), "cxCB_DiseqcPort");
+    m_portRow = RowCount() - 1;
     Finish(QStringLiteral("cxButton1"));
     onOk = [this] { return cxButton1Click(); };
     connect(m_type, &QComboBox::currentIndexChanged, this, &TF_SAT::cxCB_DiseqcTypePropertiesChange);
@@ -98,8 +85,7 @@ void TF_SAT::LoadRecord(int index) {
     const TDatabase& db = m_context.Db();
     const TSATRec& r = db.SatList.at(static_cast<std::size_t>(index));
     m_editIndex = index;
-    m_no->Configure(1, db.SatCount, 0);
-    m_no->SetStoredValue(index + 1);
+    LoadNo(m_no, index, db.SatCount);
     QStringList lnbs;
     for (std::size_t i = 0; i < db.LNBCount; ++i)
         lnbs << FromLatin1Bytes(NameToStr(db.LNBList[i].Name));
@@ -127,14 +113,8 @@ bool TF_SAT::cxButton1Click() {
     // The orbit is rounded to the nearest tenth, not truncated.
     r.Orbit = static_cast<std::uint16_t>(m_orbit->StoredValueRounded() + (m_orbitDir->Code() & 1) * 32768);
 
-    const int n = static_cast<int>(m_no->StoredValue()) - 1;
-    if (n == m_editIndex) {
-        m_pages.SATPage().FillRow(m_editIndex);
-    } else {
-        MoveSatellite(db, static_cast<std::size_t>(m_editIndex), static_cast<std::size_t>(n));
-        m_pages.SATPage().Rebuild();
-        m_pages.SATPage().FocusRecord(n);
-    }
+    PlaceRecord(m_pages.SATPage(), m_editIndex, m_no,
+                [&db](std::size_t from, std::size_t to) { MoveSatellite(db, from, to); });
     if (renamed) {
         // The transponder and channel grids show satellite names.
         m_pages.TPPage().Rebuild();

@@ -4,8 +4,8 @@
 // "Profile" rows besides. Its "No" moves the channel within the list; Scrambled is never touched.
 
 #include "DetailDialog.h"
+#include "ServiceRows.h"
 
-class QLineEdit;
 class TBandPages;
 class TCodeCombo;
 class TEditorContext;
@@ -34,10 +34,5 @@ private:
     TCodeCombo* m_profile = nullptr;
     TCodeCombo* m_bandwidth;
     TNameEdit* m_name;
-    QLineEdit* m_videoPid;
-    QLineEdit* m_audioPid;
-    QLineEdit* m_pcrPid;
-    TCodeCombo* m_radio;
-    TCodeCombo* m_videoCodec;
-    TCodeCombo* m_audioCodec;
+    TServiceRows m_service;
 };

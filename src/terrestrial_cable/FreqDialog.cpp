@@ -12,29 +12,15 @@ TF_Freq::TF_Freq(TEditorContext& context, TBandPages& pages, QWidget* parent)
     , m_context(context)
     , m_pages(pages)
     , m_band(pages.Band()) {
-    m_no = new TSpinEdit(this);
-    m_no->setObjectName(QStringLiteral("cxSE_No"));
-    m_no->Configure(1, 1, 0);
-    AddRow(QStringLiteral("No"), m_no);
-    m_system = new TCodeCombo(this);
-    m_system->setObjectName(QStringLiteral("cxCB_System"));
-    m_system->SetItems(m_band.systemItems);
-    AddRow(QStringLiteral("System"), m_system);
-    m_name = new TNameEdit(this);
-    m_name->setObjectName(QStringLiteral("cxTE_Channel"));
-    AddRow(QStringLiteral("Channel"), m_name);
-    m_frequency = new TSpinEdit(this);
-    m_frequency->setObjectName(QStringLiteral("cxSE_Frequency"));
-    m_frequency->Configure(40.0, 970.0, 2, QStringLiteral(" MHz"), 0.25);
-    AddRow(QStringLiteral("Frequency"), m_frequency);
-    m_bandwidth = new TCodeCombo(this);
-    m_bandwidth->setObjectName(QStringLiteral("cxCB_Bandwidth"));
-    m_bandwidth->SetItems(m_band.bandwidthItems);
-    m_bandwidthRow = AddRow(QStringLiteral("Bandwidth"), m_bandwidth);
-    m_audio = new TSpinEdit(this);
-    m_audio->setObjectName(QStringLiteral("cxSE_AudioFreq"));
-    m_audio->Configure(1.0, 9.0, 1, QStringLiteral(" MHz"), 0.1);
-    m_audioRow = AddRow(QStringLiteral("A. Freq"), m_audio);
+    m_no = AddNoRow();
+    m_system = AddListRow(QStringLiteral("System"), "cxCB_System", m_band.systemItems);
+    m_name = AddNameRow(QStringLiteral("Channel"), "cxTE_Channel");
+    m_frequency =
+        AddSpinRow(QStringLiteral("Frequency"), "cxSE_Frequency", 40.0, 970.0, 2, QStringLiteral(" MHz"), 0.25);
+    m_bandwidth = AddListRow(QStringLiteral("Bandwidth"), "cxCB_Bandwidth", m_band.bandwidthItems);
+    m_bandwidthRow = RowCount() - 1;
+    m_audio = AddSpinRow(QStringLiteral("A. Freq"), "cxSE_AudioFreq", 1.0, 9.0, 1, QStringLiteral(" MHz"), 0.1);
+    m_audioRow = RowCount() - 1;
     Finish(QStringLiteral("cxButton1"));
     onOk = [this] { return cxButton1Click(); };
     connect(m_system, &QComboBox::currentIndexChanged, this, &TF_Freq::cxCB_SystemPropertiesChange);
@@ -45,8 +31,7 @@ void TF_Freq::LoadRecord(int plan, int entry) {
     const TFreqEntry& e = p.Entries.at(static_cast<std::size_t>(entry));
     m_editPlan = plan;
     m_editIndex = entry;
-    m_no->Configure(1, p.EntryCount, 0);
-    m_no->SetStoredValue(entry + 1);
+    LoadNo(m_no, entry, p.EntryCount);
     m_system->SetCode(e.System);
     cxCB_SystemPropertiesChange();
     m_name->Load(e.Name);
@@ -71,13 +56,7 @@ bool TF_Freq::cxButton1Click() {
     e.Bandwidth = static_cast<std::uint8_t>(m_bandwidth->Code());
     e.AudioFreq = static_cast<std::uint8_t>(m_audio->StoredValue());
 
-    const int n = static_cast<int>(m_no->StoredValue()) - 1;
-    if (n == m_editIndex) {
-        m_pages.PlanGridPage().FillRow(m_editIndex);
-    } else {
-        MovePlanEntry(plan, static_cast<std::size_t>(m_editIndex), static_cast<std::size_t>(n));
-        m_pages.PlanGridPage().Rebuild();
-        m_pages.PlanGridPage().FocusRecord(n);
-    }
+    PlaceRecord(m_pages.PlanGridPage(), m_editIndex, m_no,
+                [&plan](std::size_t from, std::size_t to) { MovePlanEntry(plan, from, to); });
     return true;
 }

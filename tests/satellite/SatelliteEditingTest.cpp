@@ -1,5 +1,6 @@
 #include "ChannelDialog.h"
 #include "CodeCombo.h"
+#include "DialogTestSupport.h"
 #include "EditorFixture.h"
 #include "LNBDialog.h"
 #include "NameEdit.h"
@@ -17,30 +18,6 @@
 #include <QTest>
 
 namespace {
-
-template <class T>
-T* Child(QWidget* parent, const char* name) {
-    T* w = parent->findChild<T*>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no child %s", name);
-    return w;
-}
-
-// The user types into a field (a line edit or the text part of a spin edit).
-void Type(QLineEdit* edit, const QString& text) {
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-}
-
-void Type(TSpinEdit* spin, const QString& text) {
-    Type(spin->findChild<QLineEdit*>(), text);
-}
-
-// The user picks item `index` in a drop-down list (as a click would: "activated" follows).
-void Pick(QComboBox* combo, int index) {
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
-}
 
 // A store for moves and renumbering: 8 satellites, 16 transponders (tp t on satellite t % 8), 32 channels
 // (channel c on transponder c % 16).

@@ -1,6 +1,7 @@
 #include "SettingsDialog.h"
 #include "CodeCombo.h"
 #include "DatabaseFile.h"
+#include "DialogTestSupport.h"
 #include "EditorFixture.h"
 #include "SpinEdit.h"
 #include "TestDb.h"
@@ -12,24 +13,6 @@
 #include <QTest>
 
 namespace {
-
-template <class T>
-T* Child(QWidget* parent, const char* name) {
-    T* w = parent->findChild<T*>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no child %s", name);
-    return w;
-}
-
-void Type(TSpinEdit* spin, const QString& text) {
-    QLineEdit* edit = spin->findChild<QLineEdit*>();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-}
-
-QString Local(QString text) {
-    return text.replace(u'.', QLocale().decimalPoint());
-}
 
 // Settings within every control's range, the rest of the store random (opaque fields included).
 std::unique_ptr<TDatabase> SettingsStore(std::uint32_t seed) {

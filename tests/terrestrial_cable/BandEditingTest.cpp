@@ -2,6 +2,7 @@
 #include "BandPages.h"
 #include "CodeCombo.h"
 #include "DatabaseOps.h"
+#include "DialogTestSupport.h"
 #include "EditorFixture.h"
 #include "FreqDialog.h"
 #include "NameEdit.h"
@@ -18,32 +19,6 @@
 // table shows where they differ.
 
 namespace {
-
-template <class T>
-T* Child(QWidget* parent, const char* name) {
-    T* w = parent->findChild<T*>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no child %s", name);
-    return w;
-}
-
-void Type(QLineEdit* edit, const QString& text) {
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-}
-
-void Type(TSpinEdit* spin, const QString& text) {
-    Type(spin->findChild<QLineEdit*>(), text);
-}
-
-void Pick(QComboBox* combo, int index) {
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
-}
-
-QString Local(QString text) {
-    return text.replace(u'.', QLocale().decimalPoint());
-}
 
 // Plan 0 of the band with entries named A, B, C... at 100 + k MHz; channels named CH1, CH2...
 std::unique_ptr<TDatabase> LettersStore(bool terrestrial, int entries, int channels) {
