@@ -7,13 +7,30 @@
 #include "TextCodec.h"
 
 #include <QLineEdit>
+#include <QStringList>
+
+#include <array>
+
+// A name field as text on screen.
+inline QString NameText(const TName& name) {
+    return FromLatin1Bytes(NameToStr(name));
+}
+
+// The names of the first `count` records of a list, for a drop-down whose item position is the record's.
+template <class Rec, std::size_t N>
+QStringList NameTexts(const std::array<Rec, N>& list, std::size_t count) {
+    QStringList names;
+    for (std::size_t i = 0; i < count && i < N; ++i)
+        names << NameText(list[i].Name);
+    return names;
+}
 
 class TNameEdit : public QLineEdit {
 public:
     explicit TNameEdit(QWidget* parent = nullptr)
         : QLineEdit(parent) {}
 
-    void Load(const TName& name) { setText(FromLatin1Bytes(NameToStr(name))); } // also clears "modified"
+    void Load(const TName& name) { setText(NameText(name)); } // also clears "modified"
     // Returns whether the field's bytes changed.
     bool Store(TName& name) const {
         if (!isModified())

@@ -76,10 +76,7 @@ void TF_Channels::LoadRecord(int index) {
     m_editIndex = index;
     m_satelliteChanged = false;
     LoadNo(m_no, index, db.ChannelSCount);
-    QStringList satellites;
-    for (std::size_t i = 0; i < db.SatCount; ++i)
-        satellites << FromLatin1Bytes(NameToStr(db.SatList[i].Name));
-    m_satellite->SetItems(satellites);
+    m_satellite->SetItems(NameTexts(db.SatList, db.SatCount));
     // A transponder reference beyond the list names no satellite and no transponder.
     const int satellite = r.TPIndex < db.TPCount ? db.TPList[r.TPIndex].SatIndex : -1;
     m_satellite->SetCode(satellite);

@@ -86,10 +86,7 @@ void TF_SAT::LoadRecord(int index) {
     const TSATRec& r = db.SatList.at(static_cast<std::size_t>(index));
     m_editIndex = index;
     LoadNo(m_no, index, db.SatCount);
-    QStringList lnbs;
-    for (std::size_t i = 0; i < db.LNBCount; ++i)
-        lnbs << FromLatin1Bytes(NameToStr(db.LNBList[i].Name));
-    m_lnb->SetItems(lnbs);
+    m_lnb->SetItems(NameTexts(db.LNBList, db.LNBCount));
     m_name->Load(r.Name);
     m_lnb->SetCode(r.LNBIndex);
     m_type->SetCode(r.DiseqcType);

@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "DatabaseOps.h"
 #include "LNBDialog.h"
+#include "NameEdit.h"
 #include "Prompter.h"
 #include "SatDialog.h"
 #include "TPDialog.h"
@@ -19,10 +20,6 @@ namespace {
 constexpr auto kRight = Qt::AlignRight;
 constexpr auto kLeft = Qt::AlignLeft;
 constexpr auto kCentre = Qt::AlignHCenter;
-
-QString Name(const TName& name) {
-    return FromLatin1Bytes(NameToStr(name));
-}
 
 QString Text(const std::string& utf8) {
     return QString::fromStdString(utf8);
@@ -246,7 +243,7 @@ void TSatellitePages::FillLNBRow(int index) {
     const TTextConstants& texts = m_context.Texts();
     TGridView* g = cxGTV_LNB();
     g->SetValue(index, 0, index + 1);
-    g->SetValue(index, 1, Name(r.Name));
+    g->SetValue(index, 1, NameText(r.Name));
     g->SetValue(index, 2, Text(LNBTypeText(r.LNBType)));
     g->SetValue(index, 3, r.SwitchFreq);
     g->SetValue(index, 4, r.LO1Freq);
@@ -263,9 +260,9 @@ void TSatellitePages::FillSATRow(int index) {
     const TSATRec& r = db.SatList.at(static_cast<std::size_t>(index));
     TGridView* g = cxGTV_SAT();
     g->SetValue(index, 0, index + 1);
-    g->SetValue(index, 1, Name(r.Name));
+    g->SetValue(index, 1, NameText(r.Name));
     // A reference beyond the list (a loaded file may hold one) names nothing.
-    g->SetValue(index, 2, r.LNBIndex < db.LNBCount ? Name(db.LNBList[r.LNBIndex].Name) : QString());
+    g->SetValue(index, 2, r.LNBIndex < db.LNBCount ? NameText(db.LNBList[r.LNBIndex].Name) : QString());
     g->SetValue(index, 3, Text(DiseqcTypeText(r.DiseqcType)));
     g->SetValue(index, 4, Text(DiseqcPortText(r.DiseqcType, r.DiseqcPort)));
     g->SetValue(index, 5, Text(LNBPowerText(r.LNBPower)));
@@ -277,8 +274,8 @@ void TSatellitePages::FillTPRow(int index) {
     const TTPRec& r = db.TPList.at(static_cast<std::size_t>(index));
     TGridView* g = cxGTV_TP();
     g->SetValue(index, 0, index + 1);
-    g->SetValue(index, 1, r.SatIndex < db.SatCount ? Name(db.SatList[r.SatIndex].Name) : QString());
-    g->SetValue(index, 2, Name(r.Network));
+    g->SetValue(index, 1, r.SatIndex < db.SatCount ? NameText(db.SatList[r.SatIndex].Name) : QString());
+    g->SetValue(index, 2, NameText(r.Network));
     g->SetValue(index, 3, r.Frequency);
     g->SetValue(index, 4, r.SymbolRate);
     g->SetValue(index, 5, Text(PolarityText(r.Polarity)));
@@ -294,13 +291,13 @@ void TSatellitePages::FillChannelRow(int index) {
     if (r.TPIndex < db.TPCount) {
         const TTPRec& t = db.TPList[r.TPIndex];
         if (t.SatIndex < db.SatCount)
-            satellite = Name(db.SatList[t.SatIndex].Name);
+            satellite = NameText(db.SatList[t.SatIndex].Name);
         tp = Text(TPText(db, r.TPIndex));
     }
     g->SetValue(index, 0, index + 1);
     g->SetValue(index, 1, satellite);
     g->SetValue(index, 2, tp);
-    g->SetValue(index, 3, Name(r.Name));
+    g->SetValue(index, 3, NameText(r.Name));
     g->SetValue(index, 4, QString::number(r.SID));
     g->SetValue(index, 5, r.VideoPID);
     g->SetValue(index, 6, r.AudioPID);

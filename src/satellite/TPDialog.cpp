@@ -30,10 +30,7 @@ void TF_TP::LoadRecord(int index) {
     const TTPRec& r = db.TPList.at(static_cast<std::size_t>(index));
     m_editIndex = index;
     LoadNo(m_no, index, db.TPCount);
-    QStringList satellites;
-    for (std::size_t i = 0; i < db.SatCount; ++i)
-        satellites << FromLatin1Bytes(NameToStr(db.SatList[i].Name));
-    m_satellite->SetItems(satellites);
+    m_satellite->SetItems(NameTexts(db.SatList, db.SatCount));
     m_network->Load(r.Network);
     m_satellite->SetCode(r.SatIndex);
     m_frequency->SetStoredValue(r.Frequency);

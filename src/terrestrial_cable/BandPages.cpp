@@ -3,6 +3,7 @@
 #include "BandChannelDialog.h"
 #include "DatabaseOps.h"
 #include "FreqDialog.h"
+#include "NameEdit.h"
 #include "Prompter.h"
 #include "TextCodec.h"
 #include "TextConstants.h"
@@ -15,10 +16,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString Name(const TName& name) {
-    return FromLatin1Bytes(NameToStr(name));
-}
 
 QString Text(const std::string& utf8) {
     return QString::fromStdString(utf8);
@@ -131,14 +128,14 @@ void TBandPages::RenameClick() {
     if (k < 0)
         return;
     TName& name = m_band.Plans(m_context.Db())[static_cast<std::size_t>(k)].Name;
-    const QString current = Name(name);
+    const QString current = NameText(name);
     const std::optional<QString> typed = m_context.Prompter().InputText(
         m_context.Window(), QStringLiteral("Rename Plan"), QStringLiteral("New Plan Name:"), current);
     // A cancelled box, or the name given back unchanged, leaves the name's bytes as they are (a 16-character
     // name or bytes after an inner NUL would not survive being stored again).
     if (typed && *typed != current) {
         StrToName(ToLatin1Bytes(*typed), name);
-        m_selector->setItemText(k, Name(name)); // the name as stored: 15 characters at most
+        m_selector->setItemText(k, NameText(name)); // the name as stored: 15 characters at most
     }
     m_selector->setCurrentIndex(k);
     m_context.MarkModified();
@@ -233,7 +230,7 @@ void TBandPages::FillFreqPlanRow(int index) {
     const bool digital = e.System != 0;
     g->SetValue(index, 0, index + 1);
     g->SetValue(index, 1, digital ? m_band.digitalText : m_band.analogText);
-    g->SetValue(index, 2, Name(e.Name));
+    g->SetValue(index, 2, NameText(e.Name));
     g->SetValue(index, 3, e.Frequency / 1000.0);
     g->SetValue(index, 4, digital ? m_band.BandwidthMHz(e.Bandwidth) : e.AudioFreq / 10.0);
 }
@@ -246,10 +243,10 @@ void TBandPages::FillChannelRow(int index) {
     g->SetValue(index, col++, index + 1);
     if (m_band.hasSystemAndProfile)
         g->SetValue(index, col++, c.System != 0 ? QStringLiteral("DVB-T2") : QStringLiteral("DVB-T"));
-    g->SetValue(index, col++, Name(c.PlanChannel));
+    g->SetValue(index, col++, NameText(c.PlanChannel));
     g->SetValue(index, col++, c.Frequency / 1000.0);
     g->SetValue(index, col++, m_band.BandwidthMHz(c.Bandwidth));
-    g->SetValue(index, col++, Name(c.Name));
+    g->SetValue(index, col++, NameText(c.Name));
     g->SetValue(index, col++, c.VideoPID);
     g->SetValue(index, col++, c.AudioPID);
     g->SetValue(index, col++, c.PCRPID);
@@ -264,7 +261,7 @@ void TBandPages::FillPlanSelector() {
         const QSignalBlocker quiet(m_selector);
         m_selector->clear();
         for (const TFreqPlan& plan : m_band.Plans(m_context.Db()))
-            m_selector->addItem(Name(plan.Name));
+            m_selector->addItem(NameText(plan.Name));
         m_selector->setCurrentIndex(0);
     }
     // Selecting item 0 when it already was selected raises no change; the grid must follow all the same.
