@@ -369,19 +369,21 @@ bool Tf_main::IsModified() const {
 bool Tf_main::SaveChangesPrompt() {
     if (!IsModified() || !m_prompter.Confirm(this, QString::fromStdString(m_texts.Text(TextId::SaveChanges))))
         return true;
-    return dxBLB_SaveClick() != SaveResult::Failed;
+    // The prompt has no Cancel button: cancelling the save dialog after Yes is the user's only way back,
+    // so it stops the close or the load like a failed save does, instead of discarding the changes.
+    return dxBLB_SaveClick() == SaveResult::Saved;
 }
 
 void Tf_main::ShowReadError(const TDbStatus& status, const QString& path) {
     const QString message = QString::fromStdString(status.message);
     if (status.kind == TDbStatus::Kind::Format)
-        m_prompter.Inform(this, kTitle, message);
+        m_prompter.Inform(this, kTitle, message + u'\n' + path);
     else
         m_prompter.Error(this, message + u'\n' + path);
 }
 
 void Tf_main::aLoadDatabaseExecute() {
-    // When the save the prompt started failed, the unsaved changes must not be replaced.
+    // When the save the prompt started failed or was cancelled, the unsaved changes must not be replaced.
     if (!SaveChangesPrompt())
         return;
     const TFileDialogSpec spec{QStringLiteral("Open Database"), QStringLiteral("KP52 ZTQ Database Files (*.db6)"),
@@ -438,7 +440,7 @@ void Tf_main::closeEvent(QCloseEvent* event) {
 }
 
 bool Tf_main::FormCloseQuery() {
-    // A save that failed keeps the window open, so that the changes can still be saved elsewhere.
+    // A save that failed or was cancelled keeps the window open, so that the changes are not lost.
     if (!SaveChangesPrompt())
         return false;
     WriteSettings();

@@ -108,7 +108,7 @@ private:
     bool FormCloseQuery();
     void ApplyBounds(const TIniFile& ini);
     void WriteSettings();
-    bool SaveChangesPrompt(); // false when the save it started failed
+    bool SaveChangesPrompt(); // false when the save it started failed or was cancelled
     void ShowReadError(const TDbStatus& status, const QString& path);
     void Help();
     void About();

@@ -4,6 +4,7 @@
 #include "DatabaseOps.h"
 #include "SampleDatabase.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -34,33 +35,26 @@ int Info(const std::string& path) {
     if (const TDbStatus status = ReadDatabase(path, *db); !status.ok())
         return Fail(status);
 
-    const auto namedPlans = [](const auto& plans) {
-        int n = 0;
-        for (const TFreqPlan& p : plans)
-            n += p.EntryCount > 0 || p.Name[0] != 0;
-        return n;
-    };
+    // A plan is in use when it has entries or a name; the count and the list below use the same rule.
+    const auto inUse = [](const TFreqPlan& p) { return p.EntryCount > 0 || p.Name[0] != 0; };
+    const auto plansInUse = [&](const auto& plans) { return std::count_if(plans.begin(), plans.end(), inUse); };
     std::printf("LNBs:                  %3d / %zu\n", db->LNBCount, TDatabase::LNBCapacity);
     std::printf("Satellites:            %3d / %zu\n", db->SatCount, TDatabase::SatCapacity);
     std::printf("Transponders:         %4d / %zu\n", db->TPCount, TDatabase::TPCapacity);
     std::printf("Satellite channels:   %4d / %zu\n", db->ChannelSCount, TDatabase::ChannelSCapacity);
-    std::printf("Terrestrial plans:      %d in use, %d entries / %zu\n", namedPlans(db->FreqPlansT),
+    std::printf("Terrestrial plans:      %td in use, %d entries / %zu\n", plansInUse(db->FreqPlansT),
                 TotalEntries(db->FreqPlansT), TDatabase::PlanCount * TFreqPlan::EntryCapacity);
     std::printf("Terrestrial channels: %4d / %zu\n", db->ChannelTCount, TDatabase::ChannelTCapacity);
-    std::printf("Cable plans:            %d in use, %d entries / %zu\n", namedPlans(db->FreqPlansC),
+    std::printf("Cable plans:            %td in use, %d entries / %zu\n", plansInUse(db->FreqPlansC),
                 TotalEntries(db->FreqPlansC), TDatabase::PlanCount * TFreqPlan::EntryCapacity);
     std::printf("Cable channels:       %4d / %zu\n", db->ChannelCCount, TDatabase::ChannelCCapacity);
-    for (std::size_t i = 0; i < TDatabase::PlanCount; ++i) {
-        const TFreqPlan& t = db->FreqPlansT[i];
-        if (t.EntryCount > 0)
-            std::printf("  T plan %2zu %-16s %3d entries\n", i + 1, Latin1ToUtf8(NameToStr(t.Name)).c_str(),
-                        t.EntryCount);
-    }
-    for (std::size_t i = 0; i < TDatabase::PlanCount; ++i) {
-        const TFreqPlan& c = db->FreqPlansC[i];
-        if (c.EntryCount > 0)
-            std::printf("  C plan %2zu %-16s %3d entries\n", i + 1, Latin1ToUtf8(NameToStr(c.Name)).c_str(),
-                        c.EntryCount);
+    for (const auto& [letter, plans] : {std::pair{'T', &db->FreqPlansT}, std::pair{'C', &db->FreqPlansC}}) {
+        for (std::size_t i = 0; i < TDatabase::PlanCount; ++i) {
+            const TFreqPlan& p = (*plans)[i];
+            if (inUse(p))
+                std::printf("  %c plan %2zu %-16s %3d entries\n", letter, i + 1,
+                            Latin1ToUtf8(NameToStr(p.Name)).c_str(), p.EntryCount);
+        }
     }
     return 0;
 }

@@ -208,6 +208,9 @@ struct TDatabase {
     TSettingsGeneral SettingsGeneral{};
 };
 
+// Every byte of the store to zero, as at program start: all lists empty, all plans empty and unnamed.
+void ClearDatabase(TDatabase& db);
+
 // Clears the field and stores the first 15 bytes of `text`; the 16th byte is always NUL afterwards.
 void StrToName(std::string_view text, TName& name);
 // The bytes up to the first NUL, at most 16.

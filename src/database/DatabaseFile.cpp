@@ -260,6 +260,9 @@ TDbStatus ParseDatabase(std::span<const std::uint8_t> bytes, TDatabase& db) {
     layout::Walk(check, db);
     if (!check.status().ok())
         return check.status();
+    // The new database replaces the old one entirely: slots beyond the new counts (and the cable plans'
+    // EntrySpare, which the file does not carry) must not keep bytes of the database read before.
+    ClearDatabase(db);
     ImageReader<true> fill(bytes.data(), bytes.size());
     layout::Walk(fill, db);
     assert(fill.status().ok());

@@ -21,8 +21,8 @@
 inline constexpr std::size_t kEmptyDatabaseFileSize = 21487;
 inline constexpr std::size_t kFullDatabaseFileSize = 602463;
 
-// Parses a file image. On success the store holds the file's contents (slots beyond the new counts keep
-// what they held); on failure the store is untouched. Bytes after the last section are ignored.
+// Parses a file image. On success the store holds the file's contents and nothing else (slots beyond the
+// new counts are zero); on failure the store is untouched. Bytes after the last section are ignored.
 TDbStatus ParseDatabase(std::span<const std::uint8_t> bytes, TDatabase& db);
 
 // The size of the file image of `db`, and the image itself written into `out` (at least that size).

@@ -2,6 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
+
+static_assert(std::is_trivially_copyable_v<TDatabase>, "the store is plain bytes");
+
+void ClearDatabase(TDatabase& db) {
+    // memset rather than assigning a default store: that would build a 600 KB temporary on the stack.
+    std::memset(static_cast<void*>(&db), 0, sizeof db);
+}
 
 void StrToName(std::string_view text, TName& name) {
     name.fill(0);

@@ -10,11 +10,14 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TDetailDialog::TDetailDialog(const QString& objectName, const QString& caption, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+TDetailDialog::TDetailDialog(TEditorContext& context, const QString& objectName, const QString& caption,
+                             QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    , m_context(context) {
     setObjectName(objectName);
     setWindowTitle(caption);
     setModal(true);
@@ -39,6 +42,7 @@ int TDetailDialog::AddRow(const QString& caption, QWidget* control, QWidget* tra
     panel->setObjectName(QStringLiteral("captionPanel"));
     panel->setMinimumHeight(24);
     panel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    panel->setBuddy(control); // screen readers name the field by its caption
     control->setMinimumHeight(24);
     m_grid->addWidget(panel, row, 0);
     if (trailing) {
@@ -143,6 +147,8 @@ QPushButton* TDetailDialog::Finish(const QString& okName) {
 }
 
 bool TDetailDialog::PressOk() {
+    if (RefuseInvalidNumbers(this, m_context.Prompter()))
+        return false;
     // What a click on OK does by taking the focus: the number being typed is taken as the field's value.
     for (QAbstractSpinBox* spin : findChildren<QAbstractSpinBox*>())
         spin->interpretText();
@@ -150,4 +156,26 @@ bool TDetailDialog::PressOk() {
         return false;
     accept();
     return true;
+}
+
+void TDetailDialog::FocusFirstField() {
+    // A reused dialog would otherwise open with the focus where the last record left it.
+    for (const Row& row : m_rows) {
+        QWidget* w = row.control;
+        if (w->isVisibleTo(this) && w->isEnabled() && w->focusPolicy() != Qt::NoFocus) {
+            w->setFocus(Qt::OtherFocusReason);
+            if (auto* spin = qobject_cast<QAbstractSpinBox*>(w))
+                spin->selectAll();
+            else if (auto* edit = qobject_cast<QLineEdit*>(w))
+                edit->selectAll();
+            return;
+        }
+    }
+    if (m_ok)
+        m_ok->setFocus(Qt::OtherFocusReason);
+}
+
+void TDetailDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FocusFirstField();
 }

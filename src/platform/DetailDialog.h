@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TCodeCombo;
+class TEditorContext;
 class TListPage;
 class TNameEdit;
 class TSpinEdit;
@@ -20,7 +21,8 @@ class TSpinEdit;
 class TDetailDialog : public QDialog {
     Q_OBJECT
 public:
-    TDetailDialog(const QString& objectName, const QString& caption, QWidget* parent = nullptr);
+    TDetailDialog(TEditorContext& context, const QString& objectName, const QString& caption,
+                  QWidget* parent = nullptr);
 
     // Adds a row; `trailing` (optional) stands right of the control. Returns the row's number.
     int AddRow(const QString& caption, QWidget* control, QWidget* trailing = nullptr);
@@ -46,10 +48,17 @@ public:
 
     // What OK does; it returns true when the dialog may close.
     std::function<bool()> onOk;
-    // Runs OK as a click would: closes the dialog when the handler agrees.
+    // Runs OK as a click would: closes the dialog when the handler agrees. A number field holding text
+    // that is not a number refuses it first, with a message.
     bool PressOk();
+    // The focus on the first field the user can edit, as every opening of the dialog starts.
+    void FocusFirstField();
 
 protected:
+    void showEvent(QShowEvent* event) override;
+
+    TEditorContext& m_context;
+
     // The end of every OK: the record stays at `editIndex` and only its row is refilled, or it moves to the
     // position "No" names (with `move`) and the grid is rebuilt with the focus on it.
     static void PlaceRecord(TListPage& page, int editIndex, const TSpinEdit* no,

@@ -70,6 +70,13 @@ QMenu* MakeGridMenu(TGridView* grid, const char* name, const std::array<const ch
     }
     QObject::connect(menu, &QMenu::aboutToShow, menu, popup);
     grid->SetPopupMenu(menu);
+    // The keys Insert, Delete and Enter do what the menu offers at that moment, and nothing else.
+    grid->SetCommandHandler([menu, popup](TGridView::Command command) {
+        popup();
+        QAction* action = menu->actions().at(static_cast<int>(command));
+        if (action->isEnabled())
+            action->trigger();
+    });
     return menu;
 }
 

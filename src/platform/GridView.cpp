@@ -1,10 +1,14 @@
 #include "GridView.h"
 
+#include "FilterDropDown.h"
+
 #include <QApplication>
 #include <QCollator>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
@@ -196,7 +200,8 @@ protected:
     }
 };
 
-// The table itself: type-ahead search in a chosen column, and the empty-grid text.
+// The table itself: type-ahead search in a chosen column, the empty-grid text, the command keys, and the
+// rule that the focused row is always shown selected.
 class TGridTable : public QTableView {
 public:
     explicit TGridTable(QWidget* parent)
@@ -204,6 +209,18 @@ public:
 
     int typeAheadColumn = -1;
     QString emptyText;
+    std::function<void(TGridView::Command)> onCommand;
+
+    // A focused row that is not highlighted invites a Delete on a record the user cannot see is meant.
+    void SelectFocusedRow() {
+        const QModelIndex current = currentIndex();
+        if (!current.isValid() || selectionModel()->isRowSelected(current.row(), current.parent()))
+            return;
+        const auto mode = selectionMode() == QAbstractItemView::SingleSelection || !selectionModel()->hasSelection()
+                              ? QItemSelectionModel::ClearAndSelect
+                              : QItemSelectionModel::Select;
+        selectionModel()->select(current, mode | QItemSelectionModel::Rows);
+    }
 
     void keyboardSearch(const QString& search) override {
         QAbstractItemModel* m = model();
@@ -231,6 +248,41 @@ public:
     }
 
 protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (plain && onCommand) {
+            switch (e->key()) {
+            case Qt::Key_Insert:
+                onCommand(TGridView::Command::Insert);
+                return;
+            case Qt::Key_Delete:
+                onCommand(TGridView::Command::Delete);
+                return;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                onCommand(TGridView::Command::Edit);
+                return;
+            default:
+                break;
+            }
+        }
+        QTableView::keyPressEvent(e);
+    }
+
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
+        QTableView::currentChanged(current, previous);
+        // A click or Ctrl+arrow sets the selection itself (Ctrl+click may deselect on purpose).
+        if (QGuiApplication::mouseButtons() != Qt::NoButton ||
+            (QGuiApplication::keyboardModifiers() & Qt::ControlModifier))
+            return;
+        SelectFocusedRow();
+    }
+
+    void focusInEvent(QFocusEvent* e) override {
+        QTableView::focusInEvent(e); // may focus the first row of a grid that had none
+        SelectFocusedRow();
+    }
+
     void paintEvent(QPaintEvent* e) override {
         QTableView::paintEvent(e);
         if (model() && model()->rowCount() == 0 && !emptyText.trimmed().isEmpty()) {
@@ -279,32 +331,7 @@ TGridView::TGridView(QWidget* parent)
     m_table->setSortingEnabled(true);
     m_table->viewport()->installEventFilter(this);
 
-    m_header->onFilterButton = [this](int section) {
-        // Build the drop-down: the fixed entries, then the column's values.
-        auto* popup = new QListWidget;
-        popup->setWindowFlags(Qt::Popup);
-        popup->setAttribute(Qt::WA_DeleteOnClose);
-        popup->addItems(m_filterBoxTexts);
-        popup->addItems(FilterValues(section));
-        QFont f = popup->font();
-        for (int i = 0; i < m_filterBoxTexts.size(); ++i) {
-            f.setItalic(true);
-            popup->item(i)->setFont(f);
-        }
-        connect(popup, &QListWidget::itemClicked, this, [this, popup, section](QListWidgetItem* item) {
-            const int entry = popup->row(item);
-            popup->close();
-            ApplyFilterBoxEntry(section, entry);
-        });
-        const int rowHeight = popup->sizeHintForRow(0);
-        const int rows = std::min(popup->count(), 16);
-        const int width = std::max({m_header->sectionSize(section), 160, popup->sizeHintForColumn(0) + 30});
-        popup->resize(width, rows * rowHeight + 2 * popup->frameWidth() + 4);
-        const QPoint at = m_header->mapToGlobal(QPoint(m_header->sectionViewportPosition(section), m_header->height()));
-        popup->move(at);
-        popup->show();
-        popup->setFocus();
-    };
+    m_header->onFilterButton = [this](int section) { OpenFilterDropDown(section); };
 
     connect(m_table, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid())
@@ -384,6 +411,8 @@ void TGridView::BeginUpdate() {
 
 void TGridView::EndUpdate() {
     m_model->EndUpdate();
+    if (!m_model->Updating())
+        m_table->SelectFocusedRow();
 }
 
 void TGridView::SetRecordCount(int count) {
@@ -609,28 +638,16 @@ void TGridView::ShareWidths() {
     double total = 0;
     for (int w : m_naturalWidths)
         total += w;
-    // Extra room is shared in proportion. Too little room is taken from the widest columns first (all
-    // columns wider than some limit are cut to it), so that narrow columns stay whole and readable.
-    double limit = 1e9;
-    if (total > available) {
-        std::vector<int> sorted = m_naturalWidths;
-        std::sort(sorted.begin(), sorted.end());
-        double below = 0; // sum of the columns narrower than the limit
-        for (std::size_t i = 0; i < sorted.size(); ++i) {
-            const double candidate = (available - below) / double(sorted.size() - i);
-            if (candidate <= sorted[i]) {
-                limit = candidate;
-                break;
-            }
-            below += sorted[i];
-        }
-    }
+    // Extra room is shared in proportion. When the columns do not fit, each keeps its natural width and
+    // the grid scrolls sideways: a cut frequency or PID is worse than a scroll bar.
+    const bool fits = total <= available;
     m_sharing = true;
     int used = 0;
     for (int c = 0; c < columns; ++c) {
         const double natural = m_naturalWidths[static_cast<std::size_t>(c)];
-        const double share = total <= available ? natural * available / total : std::min(natural, limit);
-        int w = c == columns - 1 ? available - used : static_cast<int>(std::lround(share));
+        int w = static_cast<int>(natural);
+        if (fits)
+            w = c == columns - 1 ? available - used : static_cast<int>(std::lround(natural * available / total));
         w = std::max(w, 24);
         m_header->resizeSection(c, w);
         used += w;
@@ -645,6 +662,37 @@ bool TGridView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TGridView::ShowPopup(const QPoint& pos) {
+    // A right click acts on the row under the mouse; below the last row there is none, so Edit and
+    // Delete must not reach a record focused earlier.
+    const QModelIndex idx = m_table->indexAt(pos);
+    if (!idx.isValid()) {
+        m_table->selectionModel()->clearSelection();
+        m_table->selectionModel()->clearCurrentIndex();
+    } else if (!m_table->selectionModel()->isRowSelected(idx.row(), {})) {
+        m_table->selectionModel()->setCurrentIndex(idx,
+                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    } else {
+        m_table->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::NoUpdate);
+    }
     if (m_popup)
         m_popup->exec(m_table->viewport()->mapToGlobal(pos));
+}
+
+void TGridView::SetCommandHandler(std::function<void(Command)> handler) {
+    m_table->onCommand = std::move(handler);
+}
+
+void TGridView::OpenFilterDropDown(int section) {
+    auto* popup = new TFilterDropDown(this);
+    popup->setObjectName(QStringLiteral("filterDropDown"));
+    popup->SetEntries(m_filterBoxTexts.size(), m_filterBoxTexts + FilterValues(section));
+    connect(popup, &TFilterDropDown::EntryChosen, this,
+            [this, section](int entry) { ApplyFilterBoxEntry(section, entry); });
+    const int width = std::max(m_header->sectionSize(section), 160);
+    const QPoint at = m_header->mapToGlobal(QPoint(m_header->sectionViewportPosition(section), m_header->height()));
+    popup->Open(at, width);
+}
+
+TFilterDropDown* TGridView::FilterDropDown() const {
+    return findChild<TFilterDropDown*>(QStringLiteral("filterDropDown"), Qt::FindDirectChildrenOnly);
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 class QMenu;
+class TFilterDropDown;
 class TGridTable;
 class TGridHeader;
 
@@ -44,6 +45,9 @@ public:
     // The menu shown on a right click; its aboutToShow signal is the place to enable items.
     void SetPopupMenu(QMenu* menu) { m_popup = menu; }
     QMenu* PopupMenu() const { return m_popup; }
+    // What the keys Insert, Delete and Enter ask for; the handler decides whether the grid offers it.
+    enum class Command { Insert, Delete, Edit };
+    void SetCommandHandler(std::function<void(Command)> handler);
 
     // Data, by record.
     void BeginUpdate();
@@ -76,6 +80,9 @@ public:
     // The entries of a column's drop-down after the fixed ones: its distinct shown texts, in column order.
     QStringList FilterValues(int column) const;
     void ApplyFilterBoxEntry(int column, int entry); // index into FilterBoxTexts() + FilterValues()
+    // The header drop-down of a column, as its button opens it; the open one, or nullptr.
+    void OpenFilterDropDown(int column);
+    TFilterDropDown* FilterDropDown() const;
 
     // Column widths from the contents, then shared out over the view's width.
     void FitColumns();

@@ -1,7 +1,10 @@
 #include "Prompter.h"
 
+#include "NameEdit.h"
+
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 QString DisplayLines(QString text) {
@@ -63,10 +66,19 @@ std::optional<QString> TQtPrompter::SaveFile(QWidget* parent, const TFileDialogS
 }
 
 std::optional<QString> TQtPrompter::InputText(QWidget* parent, const QString& caption, const QString& prompt,
-                                              const QString& text) {
-    bool ok = false;
-    const QString result = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, text, &ok);
-    if (!ok)
+                                              const QString& text, bool name) {
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(text);
+    if (name) {
+        if (auto* edit = dialog.findChild<QLineEdit*>()) {
+            auto* validator = new TNameValidator(edit);
+            validator->loaded = text;
+            edit->setValidator(validator);
+        }
+    }
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return result;
+    return dialog.textValue();
 }

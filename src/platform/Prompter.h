@@ -29,9 +29,10 @@ public:
     // File dialogs; `lastName` is the name chosen last time (the dialogs remember it). nullopt: cancelled.
     virtual std::optional<QString> OpenFile(QWidget* parent, const TFileDialogSpec& spec, const QString& lastName) = 0;
     virtual std::optional<QString> SaveFile(QWidget* parent, const TFileDialogSpec& spec, const QString& lastName) = 0;
-    // A one-line input box; nullopt: cancelled.
+    // A one-line input box; nullopt: cancelled. For a name field (`name`), typing is held to what a
+    // 16-byte name can store, and `text` itself stays acceptable.
     virtual std::optional<QString> InputText(QWidget* parent, const QString& caption, const QString& prompt,
-                                             const QString& text) = 0;
+                                             const QString& text, bool name = false) = 0;
 };
 
 class TQtPrompter : public TPrompter {
@@ -44,7 +45,7 @@ public:
     std::optional<QString> OpenFile(QWidget* parent, const TFileDialogSpec& spec, const QString& lastName) override;
     std::optional<QString> SaveFile(QWidget* parent, const TFileDialogSpec& spec, const QString& lastName) override;
     std::optional<QString> InputText(QWidget* parent, const QString& caption, const QString& prompt,
-                                     const QString& text) override;
+                                     const QString& text, bool name = false) override;
 
 private:
     QString m_title;

@@ -139,10 +139,17 @@ QToolButton* TRibbonGroup::AddLargeButton(const QString& objectName, const QStri
 
 QToolButton* TRibbonGroup::AddLargeButton(const QString& objectName, QAction* action) {
     m_progressColumn = nullptr;
-    action->setIconText(TwoLineCaption(action->text()));
     auto* b = new QToolButton(this);
     b->setObjectName(objectName);
     b->setDefaultAction(action);
+    // The caption on screen is broken in two; a screen reader gets it on one line. Both follow the
+    // action's text, which a change of language may replace.
+    const auto caption = [b, action] {
+        action->setIconText(TwoLineCaption(action->text()));
+        b->setAccessibleName(action->text());
+    };
+    caption();
+    connect(action, &QAction::changed, b, caption);
     b->setIconSize(QSize(32, 32));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);
@@ -184,6 +191,8 @@ void TRibbonGroup::SetCaption(const QString& caption) {
 TRibbon::TRibbon(QWidget* parent)
     : QFrame(parent) {
     setStyleSheet(QString::fromLatin1(kRibbonStyle));
+    // As tall as its buttons need and no taller, also when nothing below it takes the room.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_groups = new QHBoxLayout(this);
     m_groups->setContentsMargins(4, 4, 4, 4);
     m_groups->setSpacing(4);

@@ -3,6 +3,7 @@
 // The meter stores 8-bit text: one byte per character, Latin-1 on screen. A character outside Latin-1 is
 // stored as '?', so a text of 15 characters is always 15 bytes.
 
+#include <QList>
 #include <QString>
 
 #include <string>

@@ -17,8 +17,7 @@
 #include <QLineEdit>
 
 TF_Channels::TF_Channels(TEditorContext& context, TSatellitePages& pages, QWidget* parent)
-    : TDetailDialog(QStringLiteral("F_Channels"), QStringLiteral("Channel Details"), parent)
-    , m_context(context)
+    : TDetailDialog(context, QStringLiteral("F_Channels"), QStringLiteral("Channel Details"), parent)
     , m_pages(pages) {
     m_tpIndexMap.reserve(TDatabase::TPCapacity);
     m_no = AddNoRow();
@@ -33,8 +32,11 @@ TF_Channels::TF_Channels(TEditorContext& context, TSatellitePages& pages, QWidge
     Finish(QStringLiteral("cxButton1"));
     onOk = [this] { return cxButton1Click(); };
 
-    // Only the user's own choice of satellite picks that satellite's first transponder.
-    connect(m_satellite, &QComboBox::activated, this, [this] {
+    // Only the user's own choice of another satellite picks that satellite's first transponder; picking
+    // the satellite already chosen changes nothing (it would otherwise move the channel on OK).
+    connect(m_satellite, &QComboBox::activated, this, [this](int item) {
+        if (item == m_listedSatellite)
+            return;
         m_satelliteChanged = true;
         cxCB_SatellitePropertiesChange();
         if (m_tp->count() > 0)
@@ -44,6 +46,7 @@ TF_Channels::TF_Channels(TEditorContext& context, TSatellitePages& pages, QWidge
 
 void TF_Channels::BuildTPList(int satellite) {
     const TDatabase& db = m_context.Db();
+    m_listedSatellite = satellite;
     m_tp->clear();
     m_tpIndexMap.clear();
     QStringList items;

@@ -36,10 +36,10 @@ public:
 private:
     void BuildTPList(int satellite);
 
-    TEditorContext& m_context;
     TSatellitePages& m_pages;
     int m_editIndex = -1;
     bool m_satelliteChanged = false;
+    int m_listedSatellite = -1;             // the satellite whose transponders the list shows
     std::vector<std::int32_t> m_tpIndexMap; // item k of the transponder list -> TPList index
     TSpinEdit* m_no;
     TCodeCombo* m_satellite;

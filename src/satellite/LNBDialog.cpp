@@ -25,8 +25,7 @@ const QStringList kPowerItems = {QStringLiteral("0V (OFF)"), QStringLiteral("13V
                                  QStringLiteral("AUTO")};
 
 TF_LNB::TF_LNB(TEditorContext& context, TSatellitePages& pages, QWidget* parent)
-    : TDetailDialog(QStringLiteral("F_LNB"), QStringLiteral("LNB Details"), parent)
-    , m_context(context)
+    : TDetailDialog(context, QStringLiteral("F_LNB"), QStringLiteral("LNB Details"), parent)
     , m_pages(pages) {
     m_name = AddNameRow(QStringLiteral("LNB Name"), "cxTE_LNB_Descr");
     m_type = AddListRow(QStringLiteral("LNB Type"), "cxCB_LNB_Type",

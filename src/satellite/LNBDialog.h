@@ -26,7 +26,6 @@ public:
     bool cxB_UpdateClick();
 
 private:
-    TEditorContext& m_context;
     TSatellitePages& m_pages;
     int m_editIndex = -1;
     TNameEdit* m_name;

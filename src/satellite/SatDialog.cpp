@@ -11,8 +11,7 @@
 #include "TextConstants.h"
 
 TF_SAT::TF_SAT(TEditorContext& context, TSatellitePages& pages, QWidget* parent)
-    : TDetailDialog(QStringLiteral("F_SAT"), QStringLiteral("Satellite Details"), parent)
-    , m_context(context)
+    : TDetailDialog(context, QStringLiteral("F_SAT"), QStringLiteral("Satellite Details"), parent)
     , m_pages(pages) {
     m_no = AddNoRow();
     m_name = AddNameRow(QStringLiteral("Satellite "), "cxTE_SAT_Descr");

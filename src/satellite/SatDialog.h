@@ -26,7 +26,6 @@ public:
     static QStringList PortItems(int type);
 
 private:
-    TEditorContext& m_context;
     TSatellitePages& m_pages;
     int m_editIndex = -1;
     TSpinEdit* m_no;

@@ -110,6 +110,10 @@ TSatellitePages::TSatellitePages(TEditorContext& context, QObject* parent)
                                 {[this] { Insert3Click(); }, [this] { Delete2Click(); }, [this] { Edit3Click(); }},
                                 [this] { pmChannelsPopup(); });
     connect(lnb, &TGridView::RecordDoubleClicked, this, &TSatellitePages::cxGTV_LNBCellDblClick);
+    lnb->SetCommandHandler([this](TGridView::Command command) {
+        if (command == TGridView::Command::Edit) // LNBs are never inserted or deleted
+            cxGTV_LNBCellDblClick();
+    });
     connect(sat, &TGridView::RecordDoubleClicked, this, &TSatellitePages::Edit1Click);
     connect(tp, &TGridView::RecordDoubleClicked, this, &TSatellitePages::Edit2Click);
     connect(channel, &TGridView::RecordDoubleClicked, this, &TSatellitePages::Edit3Click);

@@ -10,8 +10,7 @@
 #include "TextConstants.h"
 
 TF_TP::TF_TP(TEditorContext& context, TSatellitePages& pages, QWidget* parent)
-    : TDetailDialog(QStringLiteral("F_TP"), QStringLiteral("TP Details"), parent)
-    , m_context(context)
+    : TDetailDialog(context, QStringLiteral("F_TP"), QStringLiteral("TP Details"), parent)
     , m_pages(pages) {
     m_no = AddNoRow();
     m_network = AddNameRow(QStringLiteral("Network"), "cxTE_Network");

@@ -20,7 +20,6 @@ public:
     bool cxButton1Click();
 
 private:
-    TEditorContext& m_context;
     TSatellitePages& m_pages;
     int m_editIndex = -1;
     TSpinEdit* m_no;

@@ -3,6 +3,7 @@
 #include "CodeCombo.h"
 #include "Database.h"
 #include "EditorContext.h"
+#include "Prompter.h"
 #include "SpinEdit.h"
 
 #include <QFrame>
@@ -255,7 +256,8 @@ QGroupBox* TF_Settings::AddGroup(const QString& title, const std::vector<Row>& r
     grid->setColumnStretch(1, 1);
     int r = 0;
     for (const Row& row : rows) {
-        grid->addWidget(new QLabel(QString::fromUtf8(row.caption), group), r, 0);
+        auto* caption = new QLabel(QString::fromUtf8(row.caption), group);
+        grid->addWidget(caption, r, 0);
         const QString name = QString::fromLatin1(row.control) + suffix;
         const Field field = row.field;
         QWidget* control = nullptr;
@@ -278,6 +280,14 @@ QGroupBox* TF_Settings::AddGroup(const QString& title, const std::vector<Row>& r
             // A level above the range shows at the end of it and is stored so.
             m_bindings.push_back({[=](TDatabase& db) { bar->setValue(std::min(field.get(db), kLevelMax)); },
                                   [=](TDatabase& db) { field.set(db, bar->value()); }});
+            // The level as a number beside the bar: a bar alone cannot tell 12 from 13.
+            auto* level = new QLabel(group);
+            level->setObjectName(name + QStringLiteral("Value"));
+            level->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            level->setMinimumWidth(level->fontMetrics().horizontalAdvance(QStringLiteral("20")) + 4);
+            level->setNum(bar->value());
+            connect(bar, &QScrollBar::valueChanged, level, qOverload<int>(&QLabel::setNum));
+            grid->addWidget(level, r, 2);
             control = bar;
             break;
         }
@@ -291,7 +301,8 @@ QGroupBox* TF_Settings::AddGroup(const QString& title, const std::vector<Row>& r
         }
         }
         control->setObjectName(name);
-        grid->addWidget(control, r, 1);
+        caption->setBuddy(control); // screen readers name the control by its caption
+        grid->addWidget(control, r, 1, 1, row.kind == Row::Kind::Slider ? 1 : 2);
         ++r;
     }
     grid->setRowStretch(r, 1);
@@ -305,6 +316,8 @@ void TF_Settings::FormShow() {
 }
 
 void TF_Settings::cxB_UpdateClick() {
+    if (RefuseInvalidNumbers(this, m_context.Prompter()))
+        return;
     // The number being typed counts, as a click on OK would take it.
     for (QAbstractSpinBox* spin : findChildren<QAbstractSpinBox*>())
         spin->interpretText();

@@ -10,8 +10,7 @@
 #include "TextConstants.h"
 
 TF_Channel::TF_Channel(TEditorContext& context, TBandPages& pages, QWidget* parent)
-    : TDetailDialog(pages.Band().Suffixed("F_Channel"), pages.Band().channelDialogCaption, parent)
-    , m_context(context)
+    : TDetailDialog(context, pages.Band().Suffixed("F_Channel"), pages.Band().channelDialogCaption, parent)
     , m_pages(pages)
     , m_band(pages.Band()) {
     m_no = AddNoRow();

@@ -23,7 +23,6 @@ public:
     bool cxButton1Click();
 
 private:
-    TEditorContext& m_context;
     TBandPages& m_pages;
     const TBandInfo& m_band;
     int m_editIndex = -1;

@@ -130,7 +130,7 @@ void TBandPages::RenameClick() {
     TName& name = m_band.Plans(m_context.Db())[static_cast<std::size_t>(k)].Name;
     const QString current = NameText(name);
     const std::optional<QString> typed = m_context.Prompter().InputText(
-        m_context.Window(), QStringLiteral("Rename Plan"), QStringLiteral("New Plan Name:"), current);
+        m_context.Window(), QStringLiteral("Rename Plan"), QStringLiteral("New Plan Name:"), current, true);
     // A cancelled box, or the name given back unchanged, leaves the name's bytes as they are (a 16-character
     // name or bytes after an inner NUL would not survive being stored again).
     if (typed && *typed != current) {

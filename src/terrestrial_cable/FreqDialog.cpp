@@ -8,8 +8,7 @@
 #include "SpinEdit.h"
 
 TF_Freq::TF_Freq(TEditorContext& context, TBandPages& pages, QWidget* parent)
-    : TDetailDialog(pages.Band().Suffixed("F_Freq"), QStringLiteral("Frequency"), parent)
-    , m_context(context)
+    : TDetailDialog(context, pages.Band().Suffixed("F_Freq"), QStringLiteral("Frequency"), parent)
     , m_pages(pages)
     , m_band(pages.Band()) {
     m_no = AddNoRow();

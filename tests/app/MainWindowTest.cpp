@@ -86,7 +86,8 @@ private slots:
         f.write("\xA0\x25garbage");
         f.close();
         e.Start();
-        QCOMPARE(e.prompter.informs, QStringList({"File Error, wrong file type."}));
+        // The message names the file it refused.
+        QCOMPARE(e.prompter.informs, QStringList({"File Error, wrong file type.\n" + e.Path("DVB_ZTQ.db6")}));
         QVERIFY(e.VisibleTabs().isEmpty());
         QVERIFY(!e.Action("dxBLB_Settings")->isEnabled());
         QCOMPARE(e.db->SatCount, 0);
@@ -128,18 +129,25 @@ private slots:
         QCOMPARE(e.db->SatCount, 1);
         QVERIFY(e.window->IsModified());
 
-        // Modified, Load, Yes, cancel the save dialog, then choose a file: it is loaded.
-        e.prompter.confirmAnswers = {true};
-        e.prompter.fileAnswers = {std::nullopt, file};
-        e.window->aLoadDatabaseExecute();
-        QCOMPARE(e.prompter.fileDialogs.at(1).title, QStringLiteral("Save Database"));
-        QCOMPARE(e.prompter.fileDialogs.at(2).title, QStringLiteral("Open Database"));
-        QCOMPARE(e.db->SatCount, 2);
-        QVERIFY(!QFile::exists(e.Path("DVB_ZTQ.db6")));
-
-        // Yes on exit, then a cancelled save dialog: the program closes all the same.
+        // Modified, Load, Yes, cancel the save dialog: the load stops there and the changes stay.
         e.prompter.confirmAnswers = {true};
         e.prompter.fileAnswers = {std::nullopt};
+        e.window->aLoadDatabaseExecute();
+        QCOMPARE(e.prompter.fileDialogs.at(1).title, QStringLiteral("Save Database"));
+        QCOMPARE(e.prompter.fileDialogs.size(), 2); // no open dialog after the cancelled save
+        QCOMPARE(e.db->SatCount, 1);
+        QVERIFY(e.window->IsModified());
+
+        // Yes on exit, then a cancelled save dialog: the window stays open with the changes.
+        e.prompter.confirmAnswers = {true};
+        e.prompter.fileAnswers = {std::nullopt};
+        QVERIFY(!e.window->close());
+        QVERIFY(e.window->isVisible());
+        QVERIFY(e.window->IsModified());
+        QVERIFY(!QFile::exists(e.Path("DVB_ZTQ.db6")));
+
+        // No closes without saving; the settings file is written all the same.
+        e.prompter.confirmAnswers = {false};
         QVERIFY(e.window->close());
         QVERIFY(QFile::exists(e.window->SettingsPath()));
         QVERIFY(e.prompter.Idle());

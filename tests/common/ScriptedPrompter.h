@@ -42,8 +42,8 @@ public:
     std::optional<QString> SaveFile(QWidget*, const TFileDialogSpec& spec, const QString& lastName) override {
         return File(spec, lastName);
     }
-    std::optional<QString> InputText(QWidget*, const QString& caption, const QString& prompt,
-                                     const QString& text) override {
+    std::optional<QString> InputText(QWidget*, const QString& caption, const QString& prompt, const QString& text,
+                                     bool = false) override {
         inputs << caption + u'|' + prompt + u'|' + text;
         if (inputAnswers.empty()) {
             unexpected << QStringLiteral("InputText: ") + caption;

@@ -150,6 +150,21 @@ TEST(FileFormat, RandomStoresRoundTripByteForByte) {
     }
 }
 
+TEST(FileFormat, AReadReplacesTheWholeStore) {
+    // A store full of another database's bytes, and one freshly started: after reading the same file
+    // both hold exactly the same, down to the slots beyond the counts and the cable plans' spare bytes.
+    RandomDb rnd(7);
+    auto db = rnd.Make();
+    const Bytes image = SerializeDatabase(*db);
+    auto used = RandomDb(8).Make({.full = true});
+    auto fresh = NewDb();
+    ASSERT_TRUE(ParseDatabase(image, *used).ok());
+    ASSERT_TRUE(ParseDatabase(image, *fresh).ok());
+    EXPECT_TRUE(IdenticalStore(*used, *fresh));
+    EXPECT_EQ(used->ChannelsS[db->ChannelSCount].Name, TName{});
+    EXPECT_EQ(used->FreqPlansC[0].Entries[0].EntrySpare, 0);
+}
+
 TEST(FileFormat, SixteenByteNamesSurviveUnchanged) {
     auto db = NewDb();
     db->LNBCount = 1;

@@ -1,14 +1,26 @@
+#include "FilterDropDown.h"
 #include "GridView.h"
 #include "IniFile.h"
+#include "NameEdit.h"
 #include "NumberFormat.h"
+#include "Prompter.h"
 #include "Ribbon.h"
+#include "SpinEdit.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 class PlatformTest : public QObject {
     Q_OBJECT
@@ -35,6 +47,8 @@ class PlatformTest : public QObject {
         }
         g.EndUpdate();
     }
+
+    static constexpr qint64 kRefused = std::numeric_limits<qint64>::min();
 
     static QList<int> RowOrder(const TGridView& g) {
         QList<int> order;
@@ -216,6 +230,238 @@ private slots:
         QCOMPARE(g.Table()->editTriggers(), QAbstractItemView::NoEditTriggers);
     }
 
+    void decimalFieldsTakeEitherSeparator_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<qint64>("stored"); // kRefused: not taken as a number
+        struct Field {
+            const char* name;
+            double min, max;
+            int decimals, power;
+        };
+        const Field frequency{"frequency", 40.0, 970.0, 2, 3};
+        const Field audio{"audio", 1.0, 9.0, 1, 1};
+        const Field maxPower{"max power", 0.0, 1100.0, 1, 1};
+        const Field level{"level", -5.0, 5.0, 1, 1};
+        const struct {
+            Field field;
+            const char* typed;
+            qint64 stored;
+        } cases[] = {
+            {frequency, "474,25", 474250},
+            {frequency, "474.25", 474250},
+            {audio, "5,5", 55},
+            {audio, "5.5", 55},
+            {maxPower, "100,5", 1005},
+            {maxPower, "100.5", 1005},
+            {level, "-0,5", -5},
+            {level, "-0.5", -5},
+            {frequency, "1.000,5", kRefused},
+            {frequency, "abc", kRefused},
+            {frequency, "474,256", kRefused},
+            {frequency, "2000", 970000},
+        };
+        for (const char* locale : {"C", "de_DE"}) {
+            for (const auto& c : cases)
+                QTest::addRow("%s %s %s", locale, c.field.name, c.typed)
+                    << locale << c.field.name << c.typed << c.stored;
+        }
+    }
+
+    void decimalFieldsTakeEitherSeparator() {
+        QFETCH(QString, locale);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(qint64, stored);
+        const QMap<QString, std::tuple<double, double, int, int>> fields = {{"frequency", {40.0, 970.0, 2, 3}},
+                                                                            {"audio", {1.0, 9.0, 1, 1}},
+                                                                            {"max power", {0.0, 1100.0, 1, 1}},
+                                                                            {"level", {-5.0, 5.0, 1, 1}}};
+        const auto [min, max, decimals, power] = fields.value(field);
+        TSpinEdit spin;
+        spin.setLocale(QLocale(locale));
+        spin.Configure(min, max, decimals, QStringLiteral(" MHz"));
+        spin.SetStoredValue(100000 / (power == 3 ? 1 : 10000), power);
+        spin.show();
+        QLineEdit* edit = spin.findChild<QLineEdit*>();
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+        QVERIFY2(edit->text().startsWith(typed), qPrintable(edit->text())); // as typed, never re-read
+        if (stored == kRefused) {
+            QVERIFY(!spin.HasNumber());
+            QVERIFY(edit->palette().color(QPalette::Base) != QWidget().palette().color(QPalette::Base));
+            // Leaving the field keeps the text for the user to correct.
+            QWidget other;
+            other.show();
+            other.setFocus();
+            QCoreApplication::sendEvent(&spin, new QFocusEvent(QEvent::FocusOut));
+            QVERIFY(edit->text().startsWith(typed));
+            return;
+        }
+        QVERIFY(spin.HasNumber());
+        spin.interpretText();
+        QCOMPARE(spin.StoredValue(), stored);
+    }
+
+    void invalidNumbersRefuseTheDialog() {
+        QWidget dialog;
+        auto* spin = new TSpinEdit(&dialog);
+        spin->Configure(40.0, 970.0, 2);
+        spin->SetStoredValue(474000, 3);
+        spin->findChild<QLineEdit*>()->setText(QStringLiteral("1.000,5"));
+        struct : TPrompter {
+            QStringList errors;
+            bool Confirm(QWidget*, const QString&) override { return false; }
+            void Inform(QWidget*, const QString&, const QString&) override {}
+            void Error(QWidget*, const QString& text) override { errors << text; }
+            std::optional<QString> OpenFile(QWidget*, const TFileDialogSpec&, const QString&) override { return {}; }
+            std::optional<QString> SaveFile(QWidget*, const TFileDialogSpec&, const QString&) override { return {}; }
+            std::optional<QString> InputText(QWidget*, const QString&, const QString&, const QString&, bool) override {
+                return {};
+            }
+        } prompter;
+        QCOMPARE(RefuseInvalidNumbers(&dialog, prompter), spin);
+        QCOMPARE(prompter.errors, QStringList({"'1.000,5' is not a valid number."}));
+        spin->findChild<QLineEdit*>()->setText(QStringLiteral("474,5"));
+        QCOMPARE(RefuseInvalidNumbers(&dialog, prompter), nullptr);
+    }
+
+    void nameFieldsTakeWhatTheyCanStore() {
+        TNameEdit edit;
+        TName loaded{};
+        for (std::size_t i = 0; i < 16; ++i)
+            loaded[i] = static_cast<std::uint8_t>('A' + i);
+        edit.Load(loaded);
+        QCOMPARE(edit.text(), QStringLiteral("ABCDEFGHIJKLMNOP")); // a loaded 16-character name stays whole
+        QTest::keyClick(&edit, Qt::Key_End);
+        QTest::keyClicks(&edit, QStringLiteral("Q"));
+        QCOMPARE(edit.text().size(), 16); // but nothing can be typed beyond what is stored
+        edit.clear();
+        for (const QChar c : QStringLiteral("Ab\u00E9\u00DF\u03A9\u20AC123456789012345"))
+            edit.insert(c); // as typed, one character at a time through the validator
+        QCOMPARE(edit.text(), QStringLiteral("Ab\u00E9\u00DF12345678901")); // Greek and the euro sign refused
+        TName stored{};
+        QVERIFY(edit.Store(stored));
+        QCOMPARE(QString::fromLatin1(NameToStr(stored).c_str()), edit.text());
+    }
+
+    void filterDropDownClosesLikeAPopup() {
+        TGridView g;
+        g.SetColumns(Columns());
+        g.SetFilteringEnabled(true);
+        Fill(g, {{1, "A", 474.0, "7"}, {2, "B", 64.0, "8"}});
+        g.resize(600, 300);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+
+        // Escape closes it and changes nothing.
+        g.OpenFilterDropDown(1);
+        TFilterDropDown* dropDown = g.FilterDropDown();
+        QVERIFY(dropDown && dropDown->isVisible());
+        QTest::keyClick(dropDown->List(), Qt::Key_Escape);
+        QTRY_VERIFY(!g.FilterDropDown());
+        QVERIFY(!g.IsColumnFiltered(1));
+
+        // Return takes the entry under the cursor.
+        g.OpenFilterDropDown(1);
+        dropDown = g.FilterDropDown();
+        dropDown->List()->setCurrentRow(4 + 1); // "B"
+        QTest::keyClick(dropDown->List(), Qt::Key_Return);
+        QTRY_VERIFY(!g.FilterDropDown());
+        QCOMPARE(RowOrder(g), QList<int>({1}));
+
+        // A click outside closes it, and the filter stays as it was.
+        g.OpenFilterDropDown(1);
+        dropDown = g.FilterDropDown();
+        QVERIFY(QApplication::activePopupWidget() == dropDown);
+        const QPoint outside(5, g.Table()->viewport()->height() - 5);
+        QVERIFY(!dropDown->geometry().contains(g.Table()->viewport()->mapToGlobal(outside)));
+        // Through the window system, as a real click arrives (a click sent to a widget skips popups).
+        QTest::mouseClick(g.windowHandle(), Qt::LeftButton, {}, g.Table()->viewport()->mapTo(&g, outside));
+        QTRY_VERIFY(!g.FilterDropDown());
+        QCOMPARE(RowOrder(g), QList<int>({1}));
+    }
+
+    void focusedRowIsAlwaysShownSelected() {
+        TGridView g;
+        g.SetColumns(Columns());
+        Fill(g, {{1, "a", 1, "1"}, {2, "b", 2, "2"}, {3, "c", 3, "3"}});
+        g.resize(600, 300);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        g.SetFocusedRecordIndex(2);
+        // A rebuild with fewer rows (as after a delete) drops the focus; when the grid gets the keyboard
+        // focus again, Qt focuses its first row, and that row must show as selected.
+        Fill(g, {{1, "a", 1, "1"}, {2, "b", 2, "2"}});
+        QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(g.Table(), &focusIn);
+        QCOMPARE(g.FocusedRecordIndex(), 0);
+        QCOMPARE(g.SelectedRecordIndexes(), QList<int>({0}));
+    }
+
+    void rightClickBelowTheRowsLeavesNothingToActOn() {
+        TGridView g;
+        g.SetColumns(Columns());
+        Fill(g, {{1, "a", 1, "1"}, {2, "b", 2, "2"}});
+        g.resize(600, 300);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        g.SetFocusedRecordIndex(1);
+        QMenu menu;
+        bool deleteOffered = true;
+        bool anySelected = true;
+        menu.addAction(QStringLiteral("Delete"));
+        connect(&menu, &QMenu::aboutToShow, &menu, [&] {
+            deleteOffered = g.FocusedRecordIndex() >= 0;
+            anySelected = !g.SelectedRecordIndexes().isEmpty();
+            QTimer::singleShot(0, &menu, &QMenu::close);
+        });
+        g.SetPopupMenu(&menu);
+        emit g.Table()->customContextMenuRequested(QPoint(5, 250));
+        QVERIFY(!deleteOffered);
+        QVERIFY(!anySelected);
+
+        // A right click on a row acts on that row.
+        const QRect row0 = g.Table()->visualRect(g.Table()->model()->index(0, 1));
+        emit g.Table()->customContextMenuRequested(row0.center());
+        QVERIFY(deleteOffered);
+        QCOMPARE(g.FocusedRecordIndex(), 0);
+        QCOMPARE(g.SelectedRecordIndexes(), QList<int>({0}));
+    }
+
+    void commandKeys() {
+        TGridView g;
+        g.SetColumns(Columns());
+        Fill(g, {{1, "a", 1, "1"}});
+        g.show();
+        QList<TGridView::Command> asked;
+        g.SetCommandHandler([&](TGridView::Command c) { asked << c; });
+        g.SetFocusedRecordIndex(0);
+        QTest::keyClick(g.Table(), Qt::Key_Insert);
+        QTest::keyClick(g.Table(), Qt::Key_Delete);
+        QTest::keyClick(g.Table(), Qt::Key_Return);
+        QTest::keyClick(g.Table(), Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(g.Table(), Qt::Key_Delete, Qt::ShiftModifier); // not a command
+        QCOMPARE(asked, QList<TGridView::Command>({TGridView::Command::Insert, TGridView::Command::Delete,
+                                                   TGridView::Command::Edit, TGridView::Command::Edit}));
+    }
+
+    void wideColumnsScrollInsteadOfBeingCut() {
+        TGridView g;
+        g.SetColumns(Columns());
+        Fill(g, {{1, QString(60, u'W'), 474.0, "7"}});
+        g.resize(300, 200);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        g.FitColumns();
+        const QFontMetrics fm(g.Table()->font());
+        QHeaderView* header = g.Table()->horizontalHeader();
+        QVERIFY(header->sectionSize(1) >= fm.horizontalAdvance(QString(60, u'W')));
+        QVERIFY(header->sectionSize(2) >= fm.horizontalAdvance(FormatNumber(474.0, "0.00 MHz")));
+        QTRY_VERIFY(g.Table()->horizontalScrollBar()->maximum() > 0);
+    }
+
     void iniFileKeepsContentAndOrder() {
         QTemporaryDir dir;
         const QString path = dir.filePath("x.ini");
@@ -245,6 +491,13 @@ private slots:
         bar.SetProgress(124, 248, "124 (50%)");
         QCOMPARE(bar.Text(), QStringLiteral("124 (50%)"));
         QCOMPARE(bar.findChild<QProgressBar*>()->text(), QStringLiteral("124 (50%)"));
+
+        // A screen reader hears a button's caption on one line.
+        TRibbonGroup group("Database");
+        QToolButton* b = group.AddLargeButton("x", "Export to Excel", QIcon());
+        QCOMPARE(b->accessibleName(), QStringLiteral("Export to Excel"));
+        b->defaultAction()->setText(QStringLiteral("Nach Excel exportieren"));
+        QCOMPARE(b->accessibleName(), QStringLiteral("Nach Excel exportieren"));
     }
 };
 

@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -350,6 +351,23 @@ private slots:
         QVERIFY(!e.window->IsModified());
     }
 
+    void pickingTheChosenSatelliteAgainKeepsTheTransponder() {
+        TEditorFixture e;
+        auto store = FixtureStore();
+        store->TPList[2].SatIndex = 1;   // satellite 1 has transponders 1 and 2
+        store->ChannelsS[1].TPIndex = 2; // a channel on its second one
+        e.StartWith(*store);
+        TF_Channels* d = e.window->ChannelsDialog();
+        d->LoadRecord(1);
+        auto* sat = Child<TCodeCombo>(d, "cxCB_Satellite");
+        auto* tp = Child<QComboBox>(d, "cxCB_TP");
+        QCOMPARE(tp->currentText(), QStringLiteral("12000-R-30000"));
+        Pick(sat, sat->currentIndex());
+        QCOMPARE(tp->currentText(), QStringLiteral("12000-R-30000"));
+        QVERIFY(d->PressOk());
+        QCOMPARE(e.db->ChannelsS[1].TPIndex, 2);
+    }
+
     void channelNumberTexts_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("stored"); // -1: refused
@@ -576,6 +594,73 @@ private slots:
         emit p.cxGTV_LNB()->RecordDoubleClicked(1);
         QCOMPARE(e.shown.size(), 2);
         QCOMPARE(e.window->LNBDialog()->EditIndex(), 1);
+    }
+
+    void gridKeysDoWhatTheMenuOffers() {
+        TEditorFixture e;
+        e.StartWith(*FixtureStore());
+        TSatellitePages& p = e.window->SatellitePages();
+        QTableView* sat = p.cxGTV_SAT()->Table();
+        p.cxGTV_SAT()->SetFocusedRecordIndex(1);
+        e.prompter.confirmAnswers = {false};
+        QTest::keyClick(sat, Qt::Key_Delete); // the same confirmation as the menu's Delete
+        QCOMPARE(e.prompter.confirms.size(), 1);
+        QVERIFY(e.prompter.confirms.at(0).startsWith(QStringLiteral("Do you want to delete the Satelitte?")));
+        QTest::keyClick(sat, Qt::Key_Return);
+        QCOMPARE(e.shown.size(), 1);
+        QCOMPARE(e.window->SATDialog()->EditIndex(), 1);
+        QTest::keyClick(sat, Qt::Key_Insert);
+        QCOMPARE(e.db->SatCount, 3);
+        QCOMPARE(e.shown.size(), 2);
+        p.cxGTV_LNB()->SetFocusedRecordIndex(0);
+        QTest::keyClick(p.cxGTV_LNB()->Table(), Qt::Key_Return); // the LNB grid opens its dialog too
+        QCOMPARE(e.shown.size(), 3);
+
+        // Where the menu offers no Delete (nothing focused), the key does nothing.
+        TEditorFixture empty;
+        empty.Start();
+        QTest::keyClick(empty.window->SatellitePages().cxGTV_SAT()->Table(), Qt::Key_Delete);
+        QVERIFY(empty.prompter.Idle());
+    }
+
+    void dialogsOpenOnTheirFirstField() {
+        TEditorFixture e;
+        e.StartWith(*FixtureStore());
+        QStringList focused;
+        e.onModal = [&](QDialog* d) {
+            d->show();
+            focused << (d->focusWidget() ? d->focusWidget()->objectName() : QString());
+            Child<QLineEdit>(d, "cxTE_PCRPID")->setFocus(); // the user ends in the last field
+            d->hide();
+        };
+        e.window->SatellitePages().Insert3Click();
+        e.window->SatellitePages().cxGTV_Channel()->SetFocusedRecordIndex(0);
+        e.window->SatellitePages().Edit3Click();
+        QCOMPARE(focused, QStringList({"cxSE_No", "cxSE_No"}));
+    }
+
+    void afterASatelliteDeleteNothingHiddenCanBeDeleted() {
+        TEditorFixture e;
+        e.StartWith(*FixtureStore());
+        TSatellitePages& p = e.window->SatellitePages();
+        TGridView* sat = p.cxGTV_SAT();
+        sat->SetFocusedRecordIndex(0);
+        e.prompter.confirmAnswers = {true};
+        p.DeleteSatelitte1Click();
+        // Whatever row holds the focus now is the one shown selected.
+        QFocusEvent focusIn(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+        QCoreApplication::sendEvent(sat->Table(), &focusIn);
+        if (sat->FocusedRecordIndex() >= 0)
+            QCOMPARE(sat->SelectedRecordIndexes(), QList<int>({sat->FocusedRecordIndex()}));
+        // A right click below the rows leaves Delete and Edit disabled.
+        bool deleteEnabled = true;
+        connect(p.pmSatellites(), &QMenu::aboutToShow, p.pmSatellites(), [&] {
+            deleteEnabled = p.pmSatellites()->actions().at(1)->isEnabled();
+            QTimer::singleShot(0, p.pmSatellites(), &QMenu::close);
+        });
+        emit sat->Table()->customContextMenuRequested(QPoint(5, sat->Table()->viewport()->height() - 3));
+        QVERIFY(!deleteEnabled);
+        QVERIFY(e.prompter.Idle());
     }
 };
 

@@ -7,6 +7,7 @@
 #include "TestDb.h"
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -76,8 +77,11 @@ private slots:
         QCOMPARE(Child<TCodeCombo>(o.d, "cxCB_AutoLoopCount")->count(), 29);
         QCOMPARE(Child<QScrollBar>(o.d, "sb_contrast")->maximum(), 20);
         QCOMPARE(Child<TSpinEdit>(o.d, "cxSE_MinPowerC")->maximum(), 25.5);
-        // FormShow copied the store.
+        // FormShow copied the store; each level shows its number beside the bar.
         QCOMPARE(Child<QScrollBar>(o.d, "sb_Volume")->value(), 13);
+        QCOMPARE(Child<QLabel>(o.d, "sb_VolumeValue")->text(), QStringLiteral("13"));
+        Child<QScrollBar>(o.d, "sb_Volume")->setValue(7);
+        QCOMPARE(Child<QLabel>(o.d, "sb_VolumeValue")->text(), QStringLiteral("7"));
         QCOMPARE(Child<TCodeCombo>(o.d, "cxCB_AutoLoopCount")->currentText(), QStringLiteral("9"));
     }
 
@@ -220,6 +224,14 @@ private slots:
         QCOMPARE(o.e.db->SettingsGeneral.Language, 20); // no item picked: kept
         QCOMPARE(o.e.db->SettingsT.MaxVBER, 40);
         QCOMPARE(o.e.db->SettingsS.RfLevelAdj, -5);
+
+        // A level that is not a number refuses OK and changes nothing.
+        o.d->FormShow();
+        const auto before = std::make_unique<TDatabase>(*o.e.db);
+        Type(Child<TSpinEdit>(o.d, "cxSE_MaxPowerT"), QStringLiteral("1.000,5"));
+        o.d->cxB_UpdateClick();
+        QCOMPARE(o.e.prompter.errors, QStringList({"'1.000,5' is not a valid number."}));
+        QVERIFY(IdenticalStore(*o.e.db, *before));
 
         // Picking an item stores it.
         o.d->FormShow();

@@ -238,6 +238,10 @@ private slots:
                                                    << "9.0" << 474250 << 90;
             QTest::addRow("%s beyond the range", band) << t << "999.00"
                                                        << "1.0" << 970000 << 10;
+            // The separator that is not the user's is a decimal point too, never grouping.
+            const QString other = QLocale().decimalPoint() == u"," ? QStringLiteral(".") : QStringLiteral(",");
+            QTest::addRow("%s other separator", band) << t << "474" + other + "25"
+                                                      << "5" + other + "5" << 474250 << 55;
         }
     }
     void entryValuesAndTheSystemSwitch() {
@@ -257,11 +261,12 @@ private slots:
         auto* system = Child<TCodeCombo>(b.entry, "cxCB_System");
         QVERIFY(!Child<TCodeCombo>(b.entry, "cxCB_Bandwidth")->isHidden());
         QVERIFY(Child<TSpinEdit>(b.entry, "cxSE_AudioFreq")->isHidden());
-        Type(Child<TSpinEdit>(b.entry, "cxSE_Frequency"), Local(frequency));
+        const auto local = [](const QString& text) { return text.contains(u',') ? text : Local(text); };
+        Type(Child<TSpinEdit>(b.entry, "cxSE_Frequency"), local(frequency));
         Pick(system, 0); // digital to analog: the bandwidth row goes, the audio row comes
         QVERIFY(Child<TCodeCombo>(b.entry, "cxCB_Bandwidth")->isHidden());
         QVERIFY(!Child<TSpinEdit>(b.entry, "cxSE_AudioFreq")->isHidden());
-        Type(Child<TSpinEdit>(b.entry, "cxSE_AudioFreq"), Local(audio));
+        Type(Child<TSpinEdit>(b.entry, "cxSE_AudioFreq"), local(audio));
         QVERIFY(b.entry->PressOk());
         const TFreqEntry& e = b.Plan().Entries[0];
         QCOMPARE(int(e.Frequency), kHz);
