@@ -194,13 +194,20 @@ void Tf_main::BuildRibbon() {
 }
 
 void Tf_main::BuildPages() {
-    m_pages = new QTabWidget(centralWidget());
+    // The page area keeps its room below the ribbon while the page control in it is hidden (before a
+    // database has been read), so that the window shows an empty area rather than a stretched ribbon.
+    auto* area = new QWidget(centralWidget());
+    area->setObjectName(QStringLiteral("pageArea"));
+    auto* areaLayout = new QVBoxLayout(area);
+    areaLayout->setContentsMargins(0, 0, 0, 0);
+    m_pages = new QTabWidget(area);
     m_pages->setObjectName(QStringLiteral("cxPageControl1"));
     m_pages->setStyleSheet(QString::fromLatin1(kPageStyle));
     m_pages->setDocumentMode(false);
     m_pages->tabBar()->setExpanding(false);
-    centralWidget()->layout()->addWidget(m_pages);
-    static_cast<QVBoxLayout*>(centralWidget()->layout())->setStretchFactor(m_pages, 1);
+    areaLayout->addWidget(m_pages);
+    centralWidget()->layout()->addWidget(area);
+    static_cast<QVBoxLayout*>(centralWidget()->layout())->setStretchFactor(area, 1);
 
     m_pages->addTab(GridPage("cxTS_ChannelS", m_satellite->cxGTV_Channel()), QStringLiteral("Channel List"));
     m_pages->addTab(GridPage("cxTS_TPS", m_satellite->cxGTV_TP()), QStringLiteral("TP List"));

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLayout>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -41,6 +42,13 @@ private slots:
         QCOMPARE(e.window->windowTitle(), QStringLiteral("ZTQ PC Editor"));
         QVERIFY(e.VisibleTabs().isEmpty());
         QVERIFY(!e.window->PageControl()->isVisible());
+        // The ribbon keeps its height at the top; the page area below it stays, empty.
+        e.window->resize(800, 600);
+        e.window->centralWidget()->layout()->activate();
+        const QWidget* ribbon = e.window->findChild<QWidget*>("dxRibbon1");
+        QCOMPARE(ribbon->y(), 0);
+        QVERIFY(ribbon->height() < 150);
+        QVERIFY(e.window->findChild<QWidget*>("pageArea")->height() > 300);
         QVERIFY(!e.Action("dxBLB_Save")->isEnabled());
         QVERIFY(!e.Action("dxBLB_Settings")->isEnabled());
         QCOMPARE(e.BarTexts(), QStringList({"0 (0%)", "0 (0%)", "0 (0%)"}));
