@@ -14,6 +14,7 @@
 #include "Ribbon.h"
 #include "SatDialog.h"
 #include "SatellitePages.h"
+#include "SaveDatabase.h"
 #include "SettingsDialog.h"
 #include "Splash.h"
 #include "TPDialog.h"
@@ -72,11 +73,6 @@ QWidget* GridPage(const char* objectName, QWidget* grid) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(grid);
     return page;
-}
-
-bool SameFile(const QString& a, const QString& b) {
-    const QFileInfo fa(a), fb(b);
-    return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
 }
 
 QString UsageText(int value, int maximum) {
@@ -417,23 +413,12 @@ Tf_main::SaveResult Tf_main::dxBLB_SaveClick() {
         return SaveResult::Cancelled;
     m_lastSaveName = *target;
 
-    const auto failed = [this](const QString& path, const QString& text) {
-        m_prompter.Error(this, QStringLiteral("The database could not be saved to\n%1\n\n%2").arg(path, text));
+    const TSaveResult saved = SaveDatabase(m_db, LocalPath(WorkingCopyPath()), LocalPath(*target));
+    if (!saved.ok()) {
+        m_prompter.Error(this,
+                         QStringLiteral("The database could not be saved to\n%1\n\n%2")
+                             .arg(QFile::decodeName(saved.path.c_str()), QString::fromStdString(saved.status.message)));
         return SaveResult::Failed;
-    };
-    const std::vector<std::uint8_t> image = SerializeDatabase(m_db);
-    const QString work = WorkingCopyPath();
-    if (const TDbStatus s = WriteFileAtomic(LocalPath(work), image); !s.ok())
-        return failed(work, QString::fromStdString(s.message));
-    // A write that silently lost bytes is the worst thing an editor can do: read the file back and compare.
-    std::vector<std::uint8_t> written;
-    if (const TDbStatus s = ReadFileBytes(LocalPath(work), image.size() + 1, written); !s.ok())
-        return failed(work, QString::fromStdString(s.message));
-    if (written != image)
-        return failed(work, QStringLiteral("The file on disk does not match the data written."));
-    if (!SameFile(work, *target)) {
-        if (const TDbStatus s = WriteFileAtomic(LocalPath(*target), written); !s.ok())
-            return failed(*target, QString::fromStdString(s.message));
     }
     m_save->setEnabled(false);
     return SaveResult::Saved;

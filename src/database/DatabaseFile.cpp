@@ -275,10 +275,13 @@ std::size_t DatabaseFileSize(const TDatabase& db) {
     return sizer.size;
 }
 
-void SerializeDatabase(const TDatabase& db, std::span<std::uint8_t> out) {
-    assert(out.size() >= DatabaseFileSize(db));
+bool SerializeDatabase(const TDatabase& db, std::span<std::uint8_t> out) {
+    // Checked in every build: a short buffer would be written past its end.
+    if (out.size() < DatabaseFileSize(db))
+        return false;
     ImageWriter writer(out.data());
     layout::Walk(writer, ForWalk(db));
+    return true;
 }
 
 std::vector<std::uint8_t> SerializeDatabase(const TDatabase& db) {

@@ -25,9 +25,10 @@ inline constexpr std::size_t kFullDatabaseFileSize = 602463;
 // new counts are zero); on failure the store is untouched. Bytes after the last section are ignored.
 TDbStatus ParseDatabase(std::span<const std::uint8_t> bytes, TDatabase& db);
 
-// The size of the file image of `db`, and the image itself written into `out` (at least that size).
+// The size of the file image of `db`, and the image itself written into `out`; false (and nothing written)
+// when `out` is shorter than that size.
 std::size_t DatabaseFileSize(const TDatabase& db);
-void SerializeDatabase(const TDatabase& db, std::span<std::uint8_t> out);
+bool SerializeDatabase(const TDatabase& db, std::span<std::uint8_t> out);
 std::vector<std::uint8_t> SerializeDatabase(const TDatabase& db);
 
 TDbStatus ReadDatabase(const std::string& path, TDatabase& db);

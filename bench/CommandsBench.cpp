@@ -1,0 +1,148 @@
+// Each editing command once on a full-capacity store, through the real main window with its grids
+// refreshed and repainted, offscreen. The store is put back (untimed) before every run.
+
+#include "BandPages.h"
+#include "ChannelDialog.h"
+#include "MainWindow.h"
+#include "NameEdit.h"
+#include "SatDialog.h"
+#include "SatellitePages.h"
+#include "ScriptedPrompter.h"
+#include "SpinEdit.h"
+#include "TestDb.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// Every list full; every transponder on satellite 0, so that 5000 channel rows show its name.
+std::unique_ptr<TDatabase> FullStore() {
+    RandomDbOptions full;
+    full.full = true;
+    auto db = RandomDb(5).Make(full);
+    for (std::size_t t = 0; t < db->TPCount; ++t)
+        db->TPList[t].SatIndex = static_cast<std::uint8_t>(t < 4000 ? 0 : 1 + t % 200);
+    for (auto& plan : db->FreqPlansT)
+        plan.EntryCount = 149;
+    return db;
+}
+
+struct Window {
+    std::unique_ptr<TDatabase> source = FullStore();
+    std::unique_ptr<TDatabase> db = CopyDb(*source);
+    QTemporaryDir dir;
+    TScriptedPrompter prompter;
+    Tf_main main{*db, prompter, dir.path()};
+    Window() {
+        main.SetModalRunner([](QDialog*) {});
+        main.resize(1200, 800);
+        main.show();
+        Restore();
+    }
+    void Restore() {
+        *db = *source;
+        main.RefreshAll();
+        QApplication::processEvents();
+    }
+};
+
+template <class Command>
+void Run(benchmark::State& state, Command command) {
+    Window w;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.Restore();
+        state.ResumeTiming();
+        command(w);
+        QApplication::processEvents(); // the repaint the command causes
+    }
+}
+
+void BM_DeleteSatelliteCascade(benchmark::State& state) {
+    Run(state, [](Window& w) {
+        w.main.SatellitePages().cxGTV_SAT()->SetFocusedRecordIndex(1);
+        w.prompter.confirmAnswers = {true};
+        w.main.SatellitePages().DeleteSatelitte1Click();
+    });
+}
+
+void BM_DeleteTransponder(benchmark::State& state) {
+    Run(state, [](Window& w) {
+        w.main.SatellitePages().cxGTV_TP()->SetFocusedRecordIndex(2500);
+        w.prompter.confirmAnswers = {true};
+        w.main.SatellitePages().Delete1Click();
+    });
+}
+
+void BM_DeleteThousandChannels(benchmark::State& state) {
+    Window w;
+    TGridView* g = w.main.SatellitePages().cxGTV_Channel();
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.Restore();
+        g->ClearSelection();
+        for (int r = 0; r < 5000; r += 5)
+            g->SelectRecord(r, true);
+        w.prompter.confirmAnswers = {true};
+        state.ResumeTiming();
+        w.main.SatellitePages().Delete2Click();
+        QApplication::processEvents();
+    }
+}
+
+void BM_MoveLastChannelToTop(benchmark::State& state) {
+    Run(state, [](Window& w) {
+        TF_Channels* d = w.main.ChannelsDialog();
+        d->LoadRecord(4999);
+        d->findChild<TSpinEdit*>(QStringLiteral("cxSE_No"))->SetStoredValue(1);
+        d->PressOk();
+    });
+}
+
+void BM_RenameSatelliteShownByAllChannels(benchmark::State& state) {
+    Run(state, [](Window& w) {
+        TF_SAT* d = w.main.SATDialog();
+        d->LoadRecord(0);
+        auto* name = d->findChild<TNameEdit*>(QStringLiteral("cxTE_SAT_Descr"));
+        name->setText(QStringLiteral("Renamed"));
+        name->setModified(true);
+        d->PressOk();
+    });
+}
+
+void BM_InsertPlanEntry(benchmark::State& state) {
+    Run(state, [](Window& w) { w.main.TerrestrialPages().InsertEntryClick(); });
+}
+
+void BM_SortChannelsByName(benchmark::State& state) {
+    Window w;
+    TGridView* g = w.main.SatellitePages().cxGTV_Channel();
+    bool ascending = false;
+    for (auto _ : state) {
+        ascending = !ascending;
+        g->SortByColumn(3, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+        QApplication::processEvents();
+    }
+}
+
+BENCHMARK(BM_DeleteSatelliteCascade)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_DeleteTransponder)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_DeleteThousandChannels)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_MoveLastChannelToTop)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_RenameSatelliteShownByAllChannels)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_InsertPlanEntry)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SortChannelsByName)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
