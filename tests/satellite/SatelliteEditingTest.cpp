@@ -10,6 +10,7 @@
 #include "TPDialog.h"
 #include "TestDb.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -637,6 +638,18 @@ private slots:
         e.window->SatellitePages().cxGTV_Channel()->SetFocusedRecordIndex(0);
         e.window->SatellitePages().Edit3Click();
         QCOMPARE(focused, QStringList({"cxSE_No", "cxSE_No"}));
+    }
+
+    void screenReadersNameEachFieldByItsCaption() {
+        TEditorFixture e;
+        e.StartWith(*FixtureStore());
+        TF_TP* d = e.window->TPDialog();
+        for (const auto& [field, caption] : {std::pair{"cxTE_Network", "Network"}, std::pair{"cxSE_Frequency", "Frequency"},
+                                             std::pair{"cxCB_Polarity", "Polarity"}}) {
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(Child<QWidget>(d, field));
+            QVERIFY(a);
+            QCOMPARE(a->text(QAccessible::Name), QString::fromLatin1(caption));
+        }
     }
 
     void afterASatelliteDeleteNothingHiddenCanBeDeleted() {
