@@ -9,7 +9,7 @@
 #include "SatellitePages.h"
 #include "ScriptedPrompter.h"
 #include "SpinEdit.h"
-#include "TestDb.h"
+#include "TestStores.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -3,7 +3,7 @@
 
 #include "DatabaseFile.h"
 #include "DatabaseOps.h"
-#include "TestDb.h"
+#include "TestStores.h"
 
 #include <benchmark/benchmark.h>
 

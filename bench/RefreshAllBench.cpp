@@ -2,7 +2,7 @@
 
 #include "MainWindow.h"
 #include "ScriptedPrompter.h"
-#include "TestDb.h"
+#include "TestStores.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "FuzzReader.h"
 
 #include "DatabaseFile.h"
-#include "TestDb.h"
+#include "TestStores.h"
 
 #include <algorithm>
 #include <cstdio>

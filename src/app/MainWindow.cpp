@@ -7,9 +7,11 @@
 #include "DatabaseFile.h"
 #include "DatabaseOps.h"
 #include "FreqDialog.h"
+#include "GridPage.h"
 #include "IniFile.h"
 #include "KeyIndicators.h"
 #include "LNBDialog.h"
+#include "Lists.h"
 #include "Prompter.h"
 #include "Ribbon.h"
 #include "SatDialog.h"
@@ -36,6 +38,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -94,8 +97,8 @@ Tf_main::Tf_main(TDatabase& db, TPrompter& prompter, QString programDir, QWidget
     setFont(f);
 
     m_satellite = new TSatellitePages(*this, this);
-    m_terrestrial = new TBandPages(*this, TerrestrialBand(), this);
-    m_cable = new TBandPages(*this, CableBand(), this);
+    m_terrestrial = new TBandPages(*this, TerrestrialBandInfo(), this);
+    m_cable = new TBandPages(*this, CableBandInfo(), this);
 
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
@@ -111,15 +114,15 @@ Tf_main::Tf_main(TDatabase& db, TPrompter& prompter, QString programDir, QWidget
 
 void Tf_main::CreateDialogs() {
     // Created once, in this order, and reused for every record.
-    m_fLNB = new TF_LNB(*this, *m_satellite, this);
-    m_fSAT = new TF_SAT(*this, *m_satellite, this);
-    m_fTP = new TF_TP(*this, *m_satellite, this);
-    m_fChannels = new TF_Channels(*this, *m_satellite, this);
+    m_fLNB = new TF_LNB(*this, this);
+    m_fSAT = new TF_SAT(*this, this);
+    m_fTP = new TF_TP(*this, this);
+    m_fChannels = new TF_Channels(*this, this);
     m_fSettings = new TF_Settings(*this, this);
-    m_fFreqT = new TF_Freq(*this, *m_terrestrial, this);
-    m_fFreqC = new TF_Freq(*this, *m_cable, this);
-    m_fChannelC = new TF_Channel(*this, *m_cable, this);
-    m_fChannelT = new TF_Channel(*this, *m_terrestrial, this);
+    m_fFreqT = new TF_Freq(*this, TerrestrialBandInfo(), this);
+    m_fFreqC = new TF_Freq(*this, CableBandInfo(), this);
+    m_fChannelC = new TF_Channel(*this, CableBandInfo(), this);
+    m_fChannelT = new TF_Channel(*this, TerrestrialBandInfo(), this);
     m_satellite->SetDialogs(m_fLNB, m_fSAT, m_fTP, m_fChannels);
     m_terrestrial->SetDialogs(m_fFreqT, m_fChannelT);
     m_cable->SetDialogs(m_fFreqC, m_fChannelC);
@@ -297,7 +300,7 @@ void Tf_main::FormShow() {
 }
 
 void Tf_main::RefreshAll() {
-    m_save->setEnabled(false);
+    SetModified(false);
     m_satellite->RefreshAll();
     m_terrestrial->FillPlanSelector();
     m_terrestrial->RefreshChannels();
@@ -339,11 +342,11 @@ void Tf_main::UpdateCounters() {
         return;
     }
     const bool terrestrial = m_dvbt->isChecked();
-    const TBandPages& band = terrestrial ? *m_terrestrial : *m_cable;
+    const TBand& band = terrestrial ? TerrestrialBand() : CableBand();
     constexpr int planCapacity = TDatabase::PlanCount * TFreqPlan::EntryCapacity;
-    const int entries = TotalEntries(band.Band().Plans(m_db));
-    const int channels = band.Band().ChannelCount(m_db);
-    const int channelCapacity = band.Band().channelCapacity;
+    const int entries = TotalEntries(band.Plans(m_db));
+    const int channels = static_cast<int>(band.ChannelCount(m_db));
+    const int channelCapacity = static_cast<int>(band.channelCapacity);
     m_bars[0]->hide();
     m_bars[1]->SetProgress(entries, planCapacity, UsageText(entries, planCapacity));
     m_bars[2]->SetProgress(channels, channelCapacity, UsageText(channels, channelCapacity));
@@ -361,8 +364,48 @@ void Tf_main::ShowModal(QDialog* dialog) {
         dialog->exec();
 }
 
-void Tf_main::MarkModified() {
-    m_save->setEnabled(true);
+void Tf_main::SetModified(bool modified) {
+    m_save->setEnabled(modified);
+}
+
+TGridPage* Tf_main::PageOf(TListId list) {
+    for (TGridPage* page : {m_satellite->PageOf(list), m_terrestrial->PageOf(list), m_cable->PageOf(list)}) {
+        if (page)
+            return page;
+    }
+    return nullptr;
+}
+
+void Tf_main::Apply(const TEdit& edit) {
+    TGridPage* focusPage = PageOf(edit.focus.list);
+    const int focusedRow =
+        edit.focus.kind == TFocus::Kind::SameRow && focusPage ? focusPage->Grid()->FocusedRowIndex() : -1;
+
+    edit.mutate(m_db);
+    SetModified(true);
+
+    m_satellite->Refresh(edit.touched);
+    m_terrestrial->Refresh(edit.touched);
+    m_cable->Refresh(edit.touched);
+    const bool countsMayChange = std::any_of(edit.touched.begin(), edit.touched.end(), [](const TTouched& t) {
+        return t.kind == TTouched::Kind::Appended || t.kind == TTouched::Kind::Changed;
+    });
+    if (countsMayChange)
+        UpdateCounters();
+
+    if (!focusPage)
+        return;
+    switch (edit.focus.kind) {
+    case TFocus::Kind::Record:
+        focusPage->FocusRecord(edit.focus.record);
+        break;
+    case TFocus::Kind::SameRow:
+        focusPage->Grid()->ClearSelection();
+        focusPage->Grid()->SetFocusedRowIndex(focusedRow);
+        break;
+    case TFocus::Kind::None:
+        break;
+    }
 }
 
 bool Tf_main::IsModified() const {
@@ -402,7 +445,8 @@ void Tf_main::aLoadDatabaseExecute() {
     }
     setWindowTitle(QString::fromStdString(m_texts.Text(TextId::Caption)) + u' ' + *path);
     RefreshAll();
-    MarkModified();
+    // A freshly loaded database counts as modified: closing or loading another asks to save it.
+    SetModified(true);
 }
 
 Tf_main::SaveResult Tf_main::dxBLB_SaveClick() {
@@ -420,7 +464,7 @@ Tf_main::SaveResult Tf_main::dxBLB_SaveClick() {
                              .arg(QFile::decodeName(saved.path.c_str()), QString::fromStdString(saved.status.message)));
         return SaveResult::Failed;
     }
-    m_save->setEnabled(false);
+    SetModified(false);
     return SaveResult::Saved;
 }
 

@@ -25,6 +25,7 @@ class TF_SAT;
 class TF_TP;
 class TF_Settings;
 class TF_Splash;
+class TGridPage;
 class TIniFile;
 class TKeyIndicators;
 class TRibbonProgress;
@@ -52,11 +53,10 @@ public:
     ~Tf_main() override;
 
     // TEditorContext
-    TDatabase& Db() override { return m_db; }
+    const TDatabase& Db() const override { return m_db; }
+    void Apply(const TEdit& edit) override;
     const TTextConstants& Texts() const override { return m_texts; }
     TPrompter& Prompter() override { return m_prompter; }
-    void MarkModified() override;
-    void UpdateCounters() override;
     QWidget* Window() override { return this; }
     void ShowModal(QDialog* dialog) override;
     // Tests answer dialogs without a modal loop: the runner replaces the modal show.
@@ -71,6 +71,8 @@ public:
     void RefreshAll();
     // The band switch, for whichever band button is down.
     void dxBLB_DVBSClick();
+    // The usage bars of the band that is down.
+    void UpdateCounters();
     // Load Database and Save Database.
     void aLoadDatabaseExecute();
     SaveResult dxBLB_SaveClick();
@@ -109,6 +111,10 @@ private:
     void ApplyBounds(const TIniFile& ini);
     void WriteSettings();
     bool SaveChangesPrompt(); // false when the save it started failed or was cancelled
+    // The modified state is the enabled state of Save Database.
+    void SetModified(bool modified);
+    // The grid page that shows a list, or nullptr.
+    TGridPage* PageOf(TListId list);
     void ShowReadError(const TDbStatus& status, const QString& path);
     void Help();
     void About();

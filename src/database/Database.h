@@ -33,9 +33,26 @@ struct TSATRec {
     std::uint8_t DiseqcType = 0;
     std::uint8_t DiseqcPort = 0;
     std::uint8_t LNBPower = 0;
-    std::uint16_t Orbit = 0; // bits 0-14: tenths of a degree; bit 15 set for East
+    std::uint16_t Orbit = 0; // see OrbitTenths / OrbitEast / MakeOrbit
     bool operator==(const TSATRec&) const = default;
 };
+
+// The orbital position: bits 0-14 are tenths of a degree, bit 15 is set for East.
+constexpr unsigned OrbitTenths(std::uint16_t orbit) {
+    return orbit & 0x7FFFu;
+}
+constexpr bool OrbitEast(std::uint16_t orbit) {
+    return (orbit & 0x8000u) != 0;
+}
+// Tenths beyond 15 bits are cut to the word, as the field has always stored them.
+constexpr std::uint16_t MakeOrbit(std::int64_t tenths, bool east) {
+    return static_cast<std::uint16_t>(tenths + (east ? 0x8000 : 0));
+}
+
+// The port stored for a DiSEqC switch type: a satellite without a switch (type 0) stores port 0.
+constexpr std::uint8_t StoredDiseqcPort(std::uint8_t type, int port) {
+    return type == 0 ? 0 : static_cast<std::uint8_t>(port);
+}
 
 struct TTPRec {
     std::uint8_t SatIndex = 0;
@@ -46,17 +63,23 @@ struct TTPRec {
     bool operator==(const TTPRec&) const = default;
 };
 
-struct TChannelSRec {
-    std::uint16_t TPIndex = 0;
-    std::uint16_t SID = 0;
-    TName Name{};
+// The service fields every channel record ends with, satellite, terrestrial or cable alike: the PIDs, the
+// scrambling word and the TV/radio and codec codes. One type, so that they are read, shown and stored once.
+struct TService {
     std::uint16_t VideoPID = 0;
     std::uint16_t AudioPID = 0;
     std::uint16_t PCRPID = 0;
-    std::uint16_t Scrambled = 0;
+    std::uint16_t Scrambled = 0; // 0 free to air; never changed by the editor
     std::uint8_t Radio = 0;
     std::uint8_t VideoCodec = 0;
     std::uint8_t AudioCodec = 0;
+    bool operator==(const TService&) const = default;
+};
+
+struct TChannelSRec : TService {
+    std::uint16_t TPIndex = 0;
+    std::uint16_t SID = 0;
+    TName Name{};
     bool operator==(const TChannelSRec&) const = default;
 };
 
@@ -89,35 +112,22 @@ struct TFreqPlan {
     std::uint8_t PlanSpare = 0;
 };
 
-struct TChannelTRec {
+// What the terrestrial and the cable channel records share; the terrestrial one adds System and Profile.
+struct TBandChannelRec : TService {
     TName PlanChannel{};
     std::uint32_t Frequency = 0; // kHz
-    std::uint8_t System = 0;
     std::uint8_t Bandwidth = 0;
-    std::uint8_t Profile = 0;
     TName Name{};
-    std::uint16_t VideoPID = 0;
-    std::uint16_t AudioPID = 0;
-    std::uint16_t PCRPID = 0;
-    std::uint16_t Scrambled = 0;
-    std::uint8_t Radio = 0;
-    std::uint8_t VideoCodec = 0;
-    std::uint8_t AudioCodec = 0;
+    bool operator==(const TBandChannelRec&) const = default;
+};
+
+struct TChannelTRec : TBandChannelRec {
+    std::uint8_t System = 0; // 0 DVB-T, else DVB-T2
+    std::uint8_t Profile = 0;
     bool operator==(const TChannelTRec&) const = default;
 };
 
-struct TChannelCRec {
-    TName PlanChannel{};
-    std::uint32_t Frequency = 0; // kHz
-    std::uint8_t Bandwidth = 0;
-    TName Name{};
-    std::uint16_t VideoPID = 0;
-    std::uint16_t AudioPID = 0;
-    std::uint16_t PCRPID = 0;
-    std::uint16_t Scrambled = 0;
-    std::uint8_t Radio = 0;
-    std::uint8_t VideoCodec = 0;
-    std::uint8_t AudioCodec = 0;
+struct TChannelCRec : TBandChannelRec {
     bool operator==(const TChannelCRec&) const = default;
 };
 

@@ -1,5 +1,7 @@
 #include "NumberText.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -88,4 +90,31 @@ std::int64_t ScaleDecimal(double shownValue, int decimals, int power) {
     if (power >= decimals)
         return units * Pow10(power - decimals);
     return units / Pow10(decimals - power); // integer division truncates toward zero
+}
+
+std::string FormatNumber(double value, std::string_view format, std::string_view decimalPoint) {
+    std::size_t i = 0;
+    while (i < format.size() && (format[i] == '0' || format[i] == '#'))
+        ++i;
+    const bool valid = i > 0;
+    int decimals = 0;
+    if (valid && i < format.size() && format[i] == '.') {
+        ++i;
+        while (i < format.size() && format[i] == '0') {
+            ++decimals;
+            ++i;
+        }
+    }
+    std::array<char, 64> buffer{};
+    const std::to_chars_result r =
+        valid ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals)
+              : std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    if (r.ec != std::errc{})
+        return "?"; // beyond any value a field of the store can hold
+    std::string text(buffer.data(), r.ptr);
+    if (const auto dot = text.find('.'); dot != std::string::npos)
+        text.replace(dot, 1, decimalPoint);
+    if (valid)
+        text.append(format.substr(i));
+    return text;
 }

@@ -20,3 +20,8 @@ std::string InvalidIntegerMessage(std::string_view text);
 // is taken as the exact decimal it displays, not as a binary double: 64.02 x 1000 is 64020, where a
 // double multiplication would give 64019.999... and truncate to 64019.
 std::int64_t ScaleDecimal(double shownValue, int decimals, int power);
+
+// `value` in a display format of the form "0", "0.00 MHz", "0.0 °": a pattern of zeros with an optional
+// fraction, then a literal suffix. `decimalPoint` is put in place of "."; there is no grouping. An empty or
+// unrecognised format gives the shortest text that reads back as the value ("6", "1.7").
+std::string FormatNumber(double value, std::string_view format, std::string_view decimalPoint = ".");

@@ -123,7 +123,7 @@ void BuildSampleDatabase(TDatabase& db) {
         sat.DiseqcType = spec.diseqcType;
         sat.DiseqcPort = spec.diseqcPort;
         sat.LNBPower = 6;
-        sat.Orbit = static_cast<std::uint16_t>(spec.tenths | (spec.east ? 0x8000 : 0));
+        sat.Orbit = MakeOrbit(spec.tenths, spec.east);
 
         for (int t = 0; t < spec.transponders; ++t) {
             const auto tpIndex = db.TPCount;

@@ -37,12 +37,12 @@ std::string LNBPowerText(std::uint8_t power) {
 }
 
 std::string OrbitText(std::uint16_t orbit, std::string_view decimalSeparator) {
-    const unsigned tenths = orbit & 0x7FFF;
+    const unsigned tenths = OrbitTenths(orbit);
     std::string text = std::to_string(tenths / 10);
     text += decimalSeparator;
     text += std::to_string(tenths % 10);
     text += "\u00B0";
-    text += (orbit & 0x8000) ? " E" : " W";
+    text += OrbitEast(orbit) ? " E" : " W";
     return text;
 }
 

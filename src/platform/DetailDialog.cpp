@@ -115,16 +115,23 @@ void TDetailDialog::LoadNo(TSpinEdit* no, int index, int count) {
     no->SetStoredValue(index + 1);
 }
 
-void TDetailDialog::PlaceRecord(TListPage& page, int editIndex, const TSpinEdit* no,
-                                const std::function<void(std::size_t, std::size_t)>& move) {
+TEdit TDetailDialog::RecordEdit(std::string label, TListId list, int editIndex, const TSpinEdit* no,
+                                std::function<void(TDatabase&)> store,
+                                std::function<void(TDatabase&, std::size_t, std::size_t)> move, int plan) {
     const int n = static_cast<int>(no->StoredValue()) - 1;
+    TEdit edit{std::move(label), {TTouched::Record(list, n, plan)}, {}, {}};
     if (n == editIndex) {
-        page.FillRow(editIndex);
-        return;
+        edit.mutate = std::move(store);
+        return edit;
     }
-    move(static_cast<std::size_t>(editIndex), static_cast<std::size_t>(n));
-    page.Rebuild();
-    page.FocusRecord(n);
+    edit.touched.push_back(TTouched::Reordered(list, plan));
+    edit.mutate = [store = std::move(store), move = std::move(move), from = static_cast<std::size_t>(editIndex),
+                   to = static_cast<std::size_t>(n)](TDatabase& db) {
+        store(db);
+        move(db, from, to);
+    };
+    edit.focus = TFocus::OnRecord(list, n);
+    return edit;
 }
 
 QPushButton* TDetailDialog::Finish(const QString& okName) {

@@ -4,6 +4,8 @@
 // blue background, a separator, and OK centred below. OK is the only button; closing the window any other
 // way stores nothing.
 
+#include "Edit.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -14,7 +16,6 @@ class QLineEdit;
 class QPushButton;
 class TCodeCombo;
 class TEditorContext;
-class TListPage;
 class TNameEdit;
 class TSpinEdit;
 
@@ -59,10 +60,12 @@ protected:
 
     TEditorContext& m_context;
 
-    // The end of every OK: the record stays at `editIndex` and only its row is refilled, or it moves to the
-    // position "No" names (with `move`) and the grid is rebuilt with the focus on it.
-    static void PlaceRecord(TListPage& page, int editIndex, const TSpinEdit* no,
-                            const std::function<void(std::size_t from, std::size_t to)>& move);
+    // The change every OK makes: `store` writes the dialog's values into record `editIndex`; when "No" names
+    // another position the record then moves there with `move`, the records it refers to following, and the
+    // grid's focus goes with it.
+    static TEdit RecordEdit(std::string label, TListId list, int editIndex, const TSpinEdit* no,
+                            std::function<void(TDatabase&)> store,
+                            std::function<void(TDatabase&, std::size_t from, std::size_t to)> move, int plan = -1);
 
 private:
     struct Row {

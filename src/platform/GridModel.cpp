@@ -1,15 +1,20 @@
 #include "GridModel.h"
 
 #include "NumberFormat.h"
+#include "NumberText.h"
 
 #include <QCollator>
 
 TGridModel::TGridModel(QObject* parent)
-    : QAbstractTableModel(parent) {}
+    : QAbstractTableModel(parent)
+    , m_decimalPoint(m_locale.decimalPoint().toStdString()) {}
 
 void TGridModel::SetColumns(std::vector<TGridColumn> columns) {
     beginResetModel();
     m_columns = std::move(columns);
+    m_formats.clear();
+    for (const TGridColumn& c : m_columns)
+        m_formats.push_back(c.displayFormat.toStdString());
     m_cells.assign(static_cast<std::size_t>(m_recordCount) * m_columns.size(), QVariant());
     m_reportedCount = m_recordCount;
     endResetModel();
@@ -22,6 +27,7 @@ void TGridModel::SetColumnCaption(int column, const QString& caption) {
 
 void TGridModel::SetLocale(const QLocale& locale) {
     m_locale = locale;
+    m_decimalPoint = locale.decimalPoint().toStdString();
     if (m_reportedCount > 0)
         emit dataChanged(index(0, 0), index(m_reportedCount - 1, columnCount() - 1), {Qt::DisplayRole});
 }
@@ -51,7 +57,11 @@ void TGridModel::Touch(int record) {
 void TGridModel::SetValue(int record, int column, const QVariant& value) {
     if (record < 0 || record >= m_recordCount || column < 0 || column >= columnCount())
         return;
-    m_cells[static_cast<std::size_t>(record) * m_columns.size() + static_cast<std::size_t>(column)] = value;
+    QVariant& cell = m_cells[static_cast<std::size_t>(record) * m_columns.size() + static_cast<std::size_t>(column)];
+    // A refill that changes nothing tells the views nothing: they neither repaint nor re-sort for it.
+    if (record < m_reportedCount && cell.isValid() && cell.typeId() == value.typeId() && cell == value)
+        return;
+    cell = value;
     Touch(record);
     if (m_updateDepth == 0)
         Announce();
@@ -94,7 +104,8 @@ QString TGridModel::DisplayTextOf(const QVariant& value, int column) const {
     switch (c.kind) {
     case TColumnKind::Integer:
     case TColumnKind::Float:
-        return FormatNumber(value.toDouble(), c.displayFormat, m_locale);
+        return QString::fromStdString(
+            ::FormatNumber(value.toDouble(), m_formats[static_cast<std::size_t>(column)], m_decimalPoint));
     case TColumnKind::Text:
         return value.toString();
     }

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 enum class TColumnKind { Integer, Float, Text };
@@ -65,6 +66,8 @@ private:
     int m_dirtyFirst = -1;
     int m_dirtyLast = -1;
     QLocale m_locale;
+    std::string m_decimalPoint;
+    std::vector<std::string> m_formats; // each column's display format, as the shared formatter takes it
 };
 
 // A filter on one column, as the header drop-down or a custom filter sets it.

@@ -5,23 +5,92 @@
 #include <QAction>
 #include <QMenu>
 
-TGridPage::TGridPage(TGridView* grid, std::function<int()> count, std::function<void(int)> fill)
-    : m_grid(grid)
-    , m_count(std::move(count))
-    , m_fill(std::move(fill)) {}
+namespace {
+
+QVariant ToVariant(const TCellValue& value) {
+    if (const auto* text = std::get_if<std::string>(&value))
+        return QString::fromStdString(*text);
+    if (const auto* integer = std::get_if<std::int64_t>(&value))
+        return static_cast<qlonglong>(*integer);
+    return std::get<double>(value);
+}
+
+Qt::Alignment AlignmentOf(TCellAlign align) {
+    switch (align) {
+    case TCellAlign::Left:
+        return Qt::AlignLeft;
+    case TCellAlign::Centre:
+        return Qt::AlignHCenter;
+    case TCellAlign::Right:
+        return Qt::AlignRight;
+    }
+    return Qt::AlignLeft;
+}
+
+TColumnKind KindOf(TCellKind kind) {
+    switch (kind) {
+    case TCellKind::Integer:
+        return TColumnKind::Integer;
+    case TCellKind::Float:
+        return TColumnKind::Float;
+    case TCellKind::Text:
+        return TColumnKind::Text;
+    }
+    return TColumnKind::Text;
+}
+
+} // namespace
+
+std::vector<TGridColumn> ColumnsOf(const TGridTable& table) {
+    std::vector<TGridColumn> columns;
+    for (const TColumn& c : table.columns)
+        columns.push_back(
+            {QString::fromUtf8(c.caption), KindOf(c.kind), AlignmentOf(c.align), QString::fromUtf8(c.format)});
+    return columns;
+}
+
+TGridPage::TGridPage(TEditorContext& context, TGridView* grid, const TGridTable& table, std::function<int()> plan)
+    : m_context(context)
+    , m_grid(grid)
+    , m_table(table)
+    , m_plan(std::move(plan)) {
+    grid->SetColumns(ColumnsOf(table));
+    grid->SetTypeAheadColumn(table.typeAheadColumn);
+}
+
+TCellContext TGridPage::CellContext() const {
+    m_decimalPoint = m_context.Locale().decimalPoint().toStdString();
+    return {m_context.Db(), m_context.Texts(), m_decimalPoint, Plan()};
+}
+
+void TGridPage::FillAll(const TCellContext& context, int record) {
+    const auto r = static_cast<std::size_t>(record);
+    for (std::size_t c = 0; c < m_table.columns.size(); ++c)
+        m_grid->SetValue(record, static_cast<int>(c), ToVariant(m_table.columns[c].cell(context, r)));
+}
+
+void TGridPage::FillCells(const TCellContext& context, int record, std::span<const int> columns) {
+    const auto r = static_cast<std::size_t>(record);
+    for (const int c : columns)
+        m_grid->SetValue(record, c, ToVariant(m_table.columns[static_cast<std::size_t>(c)].cell(context, r)));
+}
 
 void TGridPage::FillRow(int record) {
+    const TCellContext context = CellContext();
+    if (record < 0 || static_cast<std::size_t>(record) >= m_table.count(context))
+        return;
     m_grid->BeginUpdate();
-    m_fill(record);
+    FillAll(context, record);
     m_grid->EndUpdate();
 }
 
 void TGridPage::Rebuild() {
+    const TCellContext context = CellContext();
     m_grid->BeginUpdate();
-    const int count = m_count();
+    const int count = static_cast<int>(m_table.count(context));
     m_grid->SetRecordCount(count);
     for (int i = 0; i < count; ++i)
-        m_fill(i);
+        FillAll(context, i);
     m_grid->EndUpdate();
 }
 
@@ -30,32 +99,86 @@ void TGridPage::RebuildAndFit() {
     m_grid->FitColumns();
 }
 
-void TGridPage::AppendRow() {
-    m_grid->BeginUpdate();
-    const int count = m_count();
-    m_grid->SetRecordCount(count);
-    if (count > 0)
-        m_fill(count - 1);
-    m_grid->EndUpdate();
-}
-
 void TGridPage::FocusRecord(int record) {
     m_grid->SetFocusedRecordIndex(record);
 }
 
-bool TGridPage::DeleteSelected(TEditorContext& context, const QString& question,
-                               const std::function<void(const std::vector<int>&)>& remove) {
+void TGridPage::Refresh(std::span<const TTouched> touched) {
+    using Kind = TTouched::Kind;
+    const int plan = Plan();
+    bool rebuild = false;
+    bool appended = false;
+    std::vector<int> rows;                                           // own records to refill
+    std::vector<std::pair<const TReference*, std::size_t>> referred; // (how, record) another list changed
+    for (const TTouched& t : touched) {
+        if (t.list == m_table.list) {
+            if (m_plan && t.plan != plan)
+                continue; // another plan than the one shown
+            switch (t.kind) {
+            case Kind::Record:
+                rows.push_back(t.record);
+                break;
+            case Kind::Appended:
+                appended = true;
+                break;
+            case Kind::Reordered:
+            case Kind::Changed:
+                rebuild = true;
+                break;
+            case Kind::Name:
+                break;
+            }
+            continue;
+        }
+        for (const TReference& ref : m_table.references) {
+            if (ref.list != t.list)
+                continue;
+            if (t.kind == Kind::Changed)
+                rebuild = true;
+            else if (t.kind == Kind::Record || t.kind == Kind::Appended) // a stale reference may name the new one
+                referred.emplace_back(&ref, static_cast<std::size_t>(t.record));
+            // Reordered: the references followed their records, so no text changed.
+        }
+    }
+    if (rebuild) {
+        Rebuild();
+        return;
+    }
+    if (!appended && rows.empty() && referred.empty())
+        return;
+    const TCellContext context = CellContext();
+    const int count = static_cast<int>(m_table.count(context));
+    m_grid->BeginUpdate();
+    if (appended) {
+        const int before = m_grid->RecordCount();
+        m_grid->SetRecordCount(count);
+        for (int i = before; i < count; ++i)
+            FillAll(context, i);
+    }
+    for (const int r : rows) {
+        if (r >= 0 && r < count)
+            FillAll(context, r);
+    }
+    for (const auto& [ref, record] : referred) {
+        for (int row = 0; row < count; ++row) {
+            if (ref->refers(context.db, static_cast<std::size_t>(row), record))
+                FillCells(context, row, ref->columns);
+        }
+    }
+    m_grid->EndUpdate();
+}
+
+void TGridPage::DeleteSelected(const QString& question, const std::string& noun,
+                               std::function<void(TDatabase&, const std::vector<int>&)> remove) {
     const QList<int> selected = m_grid->SelectedRecordIndexes();
-    if (selected.isEmpty() || !context.Prompter().Confirm(context.Window(), question))
-        return false;
-    const int row = m_grid->FocusedRowIndex();
-    remove(std::vector<int>(selected.begin(), selected.end()));
-    context.MarkModified();
-    Rebuild();
-    context.UpdateCounters();
-    m_grid->ClearSelection();
-    m_grid->SetFocusedRowIndex(row);
-    return true;
+    if (selected.isEmpty() || !m_context.Prompter().Confirm(m_context.Window(), question))
+        return;
+    std::vector<int> records(selected.begin(), selected.end());
+    const std::string label = "delete " + std::to_string(records.size()) + " " + noun;
+    m_context.Apply({label,
+                     {TTouched::Changed(m_table.list, Plan())},
+                     [records = std::move(records), remove = std::move(remove)](TDatabase& db) { remove(db, records); },
+                     TFocus::SameRowOf(m_table.list)});
 }
 
 QMenu* MakeGridMenu(TGridView* grid, const char* name, const std::array<const char*, 3>& items,

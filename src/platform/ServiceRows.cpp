@@ -21,14 +21,20 @@ TServiceRows TServiceRows::Add(TDetailDialog& d) {
     return rows;
 }
 
-void TServiceRows::LoadPids(int video, int audio, int pcr) {
-    videoPid->setText(QString::number(video));
-    audioPid->setText(QString::number(audio));
-    pcrPid->setText(QString::number(pcr));
+void TServiceRows::Load(const TService& service) {
+    videoPid->setText(QString::number(service.VideoPID));
+    audioPid->setText(QString::number(service.AudioPID));
+    pcrPid->setText(QString::number(service.PCRPID));
+    radio->SetCode(service.Radio);
+    videoCodec->SetCode(service.VideoCodec);
+    audioCodec->SetCode(service.AudioCodec);
 }
 
-void TServiceRows::LoadCodes(int radioCode, int videoCode, int audioCode) {
-    radio->SetCode(radioCode);
-    videoCodec->SetCode(videoCode);
-    audioCodec->SetCode(audioCode);
+void TServiceRows::Store(TService& service, const std::array<std::uint16_t, 3>& pids) const {
+    service.VideoPID = pids[0];
+    service.AudioPID = pids[1];
+    service.PCRPID = pids[2];
+    service.Radio = static_cast<std::uint8_t>(radio->Code());
+    service.VideoCodec = static_cast<std::uint8_t>(videoCodec->Code());
+    service.AudioCodec = static_cast<std::uint8_t>(audioCodec->Code());
 }

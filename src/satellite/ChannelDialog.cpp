@@ -7,7 +7,6 @@
 #include "IntegerFields.h"
 #include "NameEdit.h"
 #include "Prompter.h"
-#include "SatellitePages.h"
 #include "ServiceRows.h"
 #include "SpinEdit.h"
 #include "TextConstants.h"
@@ -16,9 +15,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-TF_Channels::TF_Channels(TEditorContext& context, TSatellitePages& pages, QWidget* parent)
-    : TDetailDialog(context, QStringLiteral("F_Channels"), QStringLiteral("Channel Details"), parent)
-    , m_pages(pages) {
+TF_Channels::TF_Channels(TEditorContext& context, QWidget* parent)
+    : TDetailDialog(context, QStringLiteral("F_Channels"), QStringLiteral("Channel Details"), parent) {
     m_tpIndexMap.reserve(TDatabase::TPCapacity);
     m_no = AddNoRow();
     m_satellite = AddListRow(QStringLiteral("Satellite"), "cxCB_Satellite");
@@ -87,19 +85,16 @@ void TF_Channels::LoadRecord(int index) {
     m_tp->setCurrentIndex(FindTPItem(r.TPIndex));
     m_name->Load(r.Name);
     m_sid->setText(QString::number(r.SID));
-    m_service.LoadPids(r.VideoPID, r.AudioPID, r.PCRPID);
-    m_service.LoadCodes(r.Radio, r.VideoCodec, r.AudioCodec);
+    m_service.Load(r);
     setWindowTitle(QString::fromStdString(RecordCaption(m_context.Texts(), TextId::ChannelCaption, index)));
 }
 
 bool TF_Channels::cxButton1Click() {
-    TDatabase& db = m_context.Db();
-    TChannelSRec& r = db.ChannelsS.at(static_cast<std::size_t>(m_editIndex));
+    TChannelSRec r = m_context.Db().ChannelsS.at(static_cast<std::size_t>(m_editIndex));
 
     // Everything is checked before anything is stored: a refused OK changes nothing.
-    int tpIndex = r.TPIndex;
     if (m_tp->currentIndex() >= 0) {
-        tpIndex = m_tpIndexMap[static_cast<std::size_t>(m_tp->currentIndex())];
+        r.TPIndex = static_cast<std::uint16_t>(m_tpIndexMap[static_cast<std::size_t>(m_tp->currentIndex())]);
     } else if (m_satelliteChanged) {
         m_context.Prompter().Inform(this, windowTitle(),
                                     QStringLiteral("The chosen satellite has no transponder. Choose another "
@@ -110,18 +105,12 @@ bool TF_Channels::cxButton1Click() {
     if (!values)
         return false;
 
-    m_context.MarkModified();
-    r.TPIndex = static_cast<std::uint16_t>(tpIndex);
     m_name->Store(r.Name);
     r.SID = (*values)[0];
-    r.VideoPID = (*values)[1];
-    r.AudioPID = (*values)[2];
-    r.PCRPID = (*values)[3];
-    r.Radio = static_cast<std::uint8_t>(m_service.radio->Code());
-    r.VideoCodec = static_cast<std::uint8_t>(m_service.videoCodec->Code());
-    r.AudioCodec = static_cast<std::uint8_t>(m_service.audioCodec->Code());
-
-    PlaceRecord(m_pages.ChannelPage(), m_editIndex, m_no,
-                [&db](std::size_t from, std::size_t to) { MoveChannelS(db, from, to); });
+    m_service.Store(r, {(*values)[1], (*values)[2], (*values)[3]});
+    const int index = m_editIndex;
+    m_context.Apply(RecordEdit(
+        "edit channel", TListId::ChannelsS, index, m_no,
+        [index, r](TDatabase& db) { db.ChannelsS.at(static_cast<std::size_t>(index)) = r; }, &MoveChannelS));
     return true;
 }

@@ -14,13 +14,12 @@ class QLineEdit;
 class TCodeCombo;
 class TEditorContext;
 class TNameEdit;
-class TSatellitePages;
 class TSpinEdit;
 
 class TF_Channels : public TDetailDialog {
     Q_OBJECT
 public:
-    TF_Channels(TEditorContext& context, TSatellitePages& pages, QWidget* parent = nullptr);
+    TF_Channels(TEditorContext& context, QWidget* parent = nullptr);
 
     void LoadRecord(int index);
     int EditIndex() const { return m_editIndex; }
@@ -36,7 +35,6 @@ public:
 private:
     void BuildTPList(int satellite);
 
-    TSatellitePages& m_pages;
     int m_editIndex = -1;
     bool m_satelliteChanged = false;
     int m_listedSatellite = -1;             // the satellite whose transponders the list shows

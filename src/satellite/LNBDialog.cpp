@@ -4,7 +4,6 @@
 #include "Database.h"
 #include "EditorContext.h"
 #include "NameEdit.h"
-#include "SatellitePages.h"
 #include "SpinEdit.h"
 #include "TextConstants.h"
 
@@ -24,9 +23,8 @@ const QStringList kPowerItems = {QStringLiteral("0V (OFF)"), QStringLiteral("13V
                                  QStringLiteral("21V"),      QStringLiteral("13V 22KHz"), QStringLiteral("18V 22KHz"),
                                  QStringLiteral("AUTO")};
 
-TF_LNB::TF_LNB(TEditorContext& context, TSatellitePages& pages, QWidget* parent)
-    : TDetailDialog(context, QStringLiteral("F_LNB"), QStringLiteral("LNB Details"), parent)
-    , m_pages(pages) {
+TF_LNB::TF_LNB(TEditorContext& context, QWidget* parent)
+    : TDetailDialog(context, QStringLiteral("F_LNB"), QStringLiteral("LNB Details"), parent) {
     m_name = AddNameRow(QStringLiteral("LNB Name"), "cxTE_LNB_Descr");
     m_type = AddListRow(QStringLiteral("LNB Type"), "cxCB_LNB_Type",
                         {QStringLiteral("UNIVERSAL"), QStringLiteral("MDU"), QStringLiteral("SINGLE")});
@@ -69,12 +67,11 @@ void TF_LNB::cxCB_LNB_TypePropertiesChange() {
 }
 
 bool TF_LNB::cxB_UpdateClick() {
-    TDatabase& db = m_context.Db();
-    TLNBRec& r = db.LNBList.at(static_cast<std::size_t>(m_editIndex));
-    if (r.UserLNB != 1)
+    const TLNBRec& loaded = m_context.Db().LNBList.at(static_cast<std::size_t>(m_editIndex));
+    if (loaded.UserLNB != 1)
         return true; // a built-in LNB: OK only closes
-    m_context.MarkModified();
-    const bool renamed = m_name->Store(r.Name);
+    TLNBRec r = loaded;
+    m_name->Store(r.Name);
     r.LNBType = static_cast<std::uint8_t>(m_type->Code());
     r.Circular = static_cast<std::uint8_t>(m_circular->Code());
     r.LNBPower = static_cast<std::uint8_t>(m_power->Code());
@@ -82,8 +79,10 @@ bool TF_LNB::cxB_UpdateClick() {
     std::uint16_t* fields[5] = {&r.SwitchFreq, &r.LO1Freq, &r.LO2Freq, &r.LO3Freq, &r.LO4Freq};
     for (int i = 0; i < 5; ++i)
         *fields[i] = static_cast<std::uint16_t>(m_freq[i]->StoredValue());
-    m_pages.LNBPage().FillRow(m_editIndex);
-    if (renamed)
-        m_pages.SATPage().Rebuild(); // its "LNB" column shows LNB names
+    const int index = m_editIndex;
+    m_context.Apply({"edit LNB",
+                     {TTouched::Record(TListId::LNBs, index)},
+                     [index, r](TDatabase& db) { db.LNBList.at(static_cast<std::size_t>(index)) = r; },
+                     {}});
     return true;
 }

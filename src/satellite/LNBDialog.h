@@ -8,7 +8,6 @@
 class TCodeCombo;
 class TEditorContext;
 class TNameEdit;
-class TSatellitePages;
 class TSpinEdit;
 
 // The LNB supply list of the LNB and satellite dialogs.
@@ -17,7 +16,7 @@ extern const QStringList kPowerItems;
 class TF_LNB : public TDetailDialog {
     Q_OBJECT
 public:
-    TF_LNB(TEditorContext& context, TSatellitePages& pages, QWidget* parent = nullptr);
+    TF_LNB(TEditorContext& context, QWidget* parent = nullptr);
 
     void LoadRecord(int index);
     int EditIndex() const { return m_editIndex; }
@@ -26,7 +25,6 @@ public:
     bool cxB_UpdateClick();
 
 private:
-    TSatellitePages& m_pages;
     int m_editIndex = -1;
     TNameEdit* m_name;
     TCodeCombo* m_type;

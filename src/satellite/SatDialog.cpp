@@ -6,13 +6,11 @@
 #include "EditorContext.h"
 #include "LNBDialog.h"
 #include "NameEdit.h"
-#include "SatellitePages.h"
 #include "SpinEdit.h"
 #include "TextConstants.h"
 
-TF_SAT::TF_SAT(TEditorContext& context, TSatellitePages& pages, QWidget* parent)
-    : TDetailDialog(context, QStringLiteral("F_SAT"), QStringLiteral("Satellite Details"), parent)
-    , m_pages(pages) {
+TF_SAT::TF_SAT(TEditorContext& context, QWidget* parent)
+    : TDetailDialog(context, QStringLiteral("F_SAT"), QStringLiteral("Satellite Details"), parent) {
     m_no = AddNoRow();
     m_name = AddNameRow(QStringLiteral("Satellite "), "cxTE_SAT_Descr");
     m_lnb = AddListRow(QStringLiteral("LNB"), "cxCB_LNB");
@@ -92,29 +90,23 @@ void TF_SAT::LoadRecord(int index) {
     cxCB_DiseqcTypePropertiesChange(); // also when the type item did not change
     m_port->SetCode(r.DiseqcPort);
     m_power->SetCode(r.LNBPower);
-    m_orbit->SetStoredValue(r.Orbit & 0x7FFF, 1);
-    m_orbitDir->SetCode((r.Orbit >> 15) & 1);
+    m_orbit->SetStoredValue(OrbitTenths(r.Orbit), 1);
+    m_orbitDir->SetCode(OrbitEast(r.Orbit) ? 1 : 0);
     setWindowTitle(QString::fromStdString(RecordCaption(m_context.Texts(), TextId::SATCaption, index)));
 }
 
 bool TF_SAT::cxButton1Click() {
-    TDatabase& db = m_context.Db();
-    m_context.MarkModified();
-    TSATRec& r = db.SatList.at(static_cast<std::size_t>(m_editIndex));
-    const bool renamed = m_name->Store(r.Name);
+    TSATRec r = m_context.Db().SatList.at(static_cast<std::size_t>(m_editIndex));
+    m_name->Store(r.Name);
     r.LNBIndex = static_cast<std::uint8_t>(m_lnb->Code());
     r.DiseqcType = static_cast<std::uint8_t>(m_type->Code());
-    r.DiseqcPort = r.DiseqcType != 0 ? static_cast<std::uint8_t>(m_port->Code()) : 0;
+    r.DiseqcPort = StoredDiseqcPort(r.DiseqcType, m_port->Code());
     r.LNBPower = static_cast<std::uint8_t>(m_power->Code());
     // The orbit is rounded to the nearest tenth, not truncated.
-    r.Orbit = static_cast<std::uint16_t>(m_orbit->StoredValueRounded() + (m_orbitDir->Code() & 1) * 32768);
-
-    PlaceRecord(m_pages.SATPage(), m_editIndex, m_no,
-                [&db](std::size_t from, std::size_t to) { MoveSatellite(db, from, to); });
-    if (renamed) {
-        // The transponder and channel grids show satellite names.
-        m_pages.TPPage().Rebuild();
-        m_pages.ChannelPage().Rebuild();
-    }
+    r.Orbit = MakeOrbit(m_orbit->StoredValueRounded(), (m_orbitDir->Code() & 1) != 0);
+    const int index = m_editIndex;
+    m_context.Apply(RecordEdit(
+        "edit satellite", TListId::Satellites, index, m_no,
+        [index, r](TDatabase& db) { db.SatList.at(static_cast<std::size_t>(index)) = r; }, &MoveSatellite));
     return true;
 }

@@ -8,13 +8,12 @@
 class TCodeCombo;
 class TEditorContext;
 class TNameEdit;
-class TSatellitePages;
 class TSpinEdit;
 
 class TF_SAT : public TDetailDialog {
     Q_OBJECT
 public:
-    TF_SAT(TEditorContext& context, TSatellitePages& pages, QWidget* parent = nullptr);
+    TF_SAT(TEditorContext& context, QWidget* parent = nullptr);
 
     void LoadRecord(int index);
     int EditIndex() const { return m_editIndex; }
@@ -26,7 +25,6 @@ public:
     static QStringList PortItems(int type);
 
 private:
-    TSatellitePages& m_pages;
     int m_editIndex = -1;
     TSpinEdit* m_no;
     TNameEdit* m_name;

@@ -4,31 +4,19 @@
 #include "Database.h"
 #include "DatabaseOps.h"
 #include "LNBDialog.h"
-#include "NameEdit.h"
 #include "Prompter.h"
 #include "SatDialog.h"
 #include "TPDialog.h"
-#include "TextCodec.h"
 #include "TextConstants.h"
-#include "ValueLabels.h"
 
 #include <QAction>
 #include <QMenu>
 
 namespace {
 
-constexpr auto kRight = Qt::AlignRight;
-constexpr auto kLeft = Qt::AlignLeft;
-constexpr auto kCentre = Qt::AlignHCenter;
-
-QString Text(const std::string& utf8) {
-    return QString::fromStdString(utf8);
-}
-
-TGridView* MakeGrid(const char* objectName, std::vector<TGridColumn> columns) {
+TGridView* MakeGrid(const char* objectName) {
     auto* grid = new TGridView;
     grid->setObjectName(QString::fromLatin1(objectName));
-    grid->SetColumns(std::move(columns));
     return grid;
 }
 
@@ -37,67 +25,18 @@ TGridView* MakeGrid(const char* objectName, std::vector<TGridColumn> columns) {
 TSatellitePages::TSatellitePages(TEditorContext& context, QObject* parent)
     : QObject(parent)
     , m_context(context) {
-    TDatabase& db = context.Db();
-
-    auto* lnb = MakeGrid("cxGTV_LNB", {
-                                          {"No", TColumnKind::Integer, kRight, {}},
-                                          {"LNB Name", TColumnKind::Text, kLeft, {}},
-                                          {"LNB Type", TColumnKind::Text, kCentre, {}},
-                                          {"Switch Freq", TColumnKind::Integer, kRight, "0 MHz"},
-                                          {"LO1 Freq", TColumnKind::Integer, kRight, "0 MHz"},
-                                          {"LO2 Freq", TColumnKind::Integer, kRight, "0 MHz"},
-                                          {"LO3 Freq", TColumnKind::Integer, kRight, "0 MHz"},
-                                          {"LO4 Freq", TColumnKind::Integer, kRight, "0 MHz"},
-                                          {"Circular", TColumnKind::Text, kCentre, {}},
-                                          {"Power", TColumnKind::Text, kCentre, {}},
-                                          {"User LNB", TColumnKind::Text, kCentre, {}},
-                                      });
-    auto* sat = MakeGrid("cxGTV_SAT", {
-                                          {"No", TColumnKind::Integer, kRight, {}},
-                                          {"SAT Name", TColumnKind::Text, kLeft, {}},
-                                          {"LNB", TColumnKind::Text, kCentre, {}},
-                                          {"DiseqC Type", TColumnKind::Text, kCentre, {}},
-                                          {"DiseqC Port", TColumnKind::Text, kCentre, {}},
-                                          {"Power", TColumnKind::Text, kCentre, {}},
-                                          {"Orbit", TColumnKind::Text, kRight, {}},
-                                      });
-    auto* tp = MakeGrid("cxGTV_TP", {
-                                        {"No", TColumnKind::Integer, kRight, {}},
-                                        {"Satellite", TColumnKind::Text, kLeft, {}},
-                                        {"Network", TColumnKind::Text, kLeft, {}},
-                                        {"Frequency", TColumnKind::Integer, kRight, {}},
-                                        {"Symbol Rate", TColumnKind::Integer, kRight, {}},
-                                        {"Polarity", TColumnKind::Text, kCentre, {}},
-                                    });
-    auto* channel = MakeGrid("cxGTV_Channel", {
-                                                  {"No", TColumnKind::Integer, kRight, {}},
-                                                  {"Satellite", TColumnKind::Text, kLeft, {}},
-                                                  {"TP", TColumnKind::Text, kCentre, {}},
-                                                  {"Channel", TColumnKind::Text, kLeft, {}},
-                                                  {"SID", TColumnKind::Text, kRight, {}},
-                                                  {"Video PID", TColumnKind::Integer, kRight, {}},
-                                                  {"Audio PID", TColumnKind::Integer, kRight, {}},
-                                                  {"PCR PID", TColumnKind::Integer, kRight, {}},
-                                                  {"TV / Radio", TColumnKind::Text, kCentre, {}},
-                                                  {"Video Codec", TColumnKind::Text, kCentre, {}},
-                                                  {"Audio Codec", TColumnKind::Text, kCentre, {}},
-                                                  {"$", TColumnKind::Text, kLeft, {}},
-                                              });
+    m_lnb = std::make_unique<TGridPage>(context, MakeGrid("cxGTV_LNB"), GridTable(TGridId::LNB));
+    m_sat = std::make_unique<TGridPage>(context, MakeGrid("cxGTV_SAT"), GridTable(TGridId::SAT));
+    m_tp = std::make_unique<TGridPage>(context, MakeGrid("cxGTV_TP"), GridTable(TGridId::TP));
+    m_channel = std::make_unique<TGridPage>(context, MakeGrid("cxGTV_Channel"), GridTable(TGridId::Channel));
+    TGridView* lnb = cxGTV_LNB();
+    TGridView* sat = cxGTV_SAT();
+    TGridView* tp = cxGTV_TP();
+    TGridView* channel = cxGTV_Channel();
     tp->SetFilteringEnabled(true);
-    tp->SetTypeAheadColumn(1); // "Satellite"
     channel->SetFilteringEnabled(true);
     channel->SetMultiSelect(true);
-    channel->SetTypeAheadColumn(3); // "Channel"
     channel->SetEmptyText(QStringLiteral("  "));
-
-    m_lnb = std::make_unique<TGridPage>(
-        lnb, [&db] { return int(db.LNBCount); }, [this](int i) { FillLNBRow(i); });
-    m_sat = std::make_unique<TGridPage>(
-        sat, [&db] { return int(db.SatCount); }, [this](int i) { FillSATRow(i); });
-    m_tp = std::make_unique<TGridPage>(
-        tp, [&db] { return int(db.TPCount); }, [this](int i) { FillTPRow(i); });
-    m_channel = std::make_unique<TGridPage>(
-        channel, [&db] { return int(db.ChannelSCount); }, [this](int i) { FillChannelRow(i); });
 
     m_pmSatellites =
         MakeGridMenu(sat, "pmSatellites", {"Insert1", "DeleteSatelitte1", "Edit1"},
@@ -119,11 +58,21 @@ TSatellitePages::TSatellitePages(TEditorContext& context, QObject* parent)
     connect(channel, &TGridView::RecordDoubleClicked, this, &TSatellitePages::Edit3Click);
 }
 
+TSatellitePages::~TSatellitePages() = default;
+
 void TSatellitePages::SetDialogs(TF_LNB* lnb, TF_SAT* sat, TF_TP* tp, TF_Channels* channels) {
     m_lnbDialog = lnb;
     m_satDialog = sat;
     m_tpDialog = tp;
     m_channelDialog = channels;
+}
+
+TGridPage* TSatellitePages::PageOf(TListId list) {
+    for (TGridPage* page : {m_lnb.get(), m_sat.get(), m_tp.get(), m_channel.get()}) {
+        if (page->Table().list == list)
+            return page;
+    }
+    return nullptr;
 }
 
 template <class Dialog>
@@ -132,6 +81,29 @@ void TSatellitePages::Open(Dialog* dialog, int index) {
         return;
     dialog->LoadRecord(index);
     m_context.ShowModal(dialog);
+}
+
+int TSatellitePages::Insert(TListId list, const char* label, int (*insert)(TDatabase&)) {
+    const TDatabase& db = m_context.Db();
+    switch (CheckInsert(db, list)) {
+    case TInsertCheck::Full:
+        return -1; // a full list takes nothing, without a word
+    case TInsertCheck::NoParent:
+        m_context.Prompter().Inform(
+            m_context.Window(), {},
+            list == TListId::Transponders
+                ? QStringLiteral("A transponder belongs to a satellite: add a satellite first.")
+                : QStringLiteral("A channel belongs to a transponder: add a transponder first."));
+        return -1;
+    case TInsertCheck::Ok:
+        break;
+    }
+    const int index = static_cast<int>(PageOf(list)->Table().count(PageOf(list)->CellContext()));
+    m_context.Apply({label,
+                     {TTouched::Appended(list, index)},
+                     [insert](TDatabase& d) { insert(d); },
+                     TFocus::OnRecord(list, index)});
+    return index;
 }
 
 void TSatellitePages::pmSatellitesPopup() {
@@ -147,49 +119,15 @@ void TSatellitePages::pmChannelsPopup() {
 }
 
 void TSatellitePages::Insert1Click() {
-    TDatabase& db = m_context.Db();
-    if (db.SatCount >= TDatabase::SatCapacity)
-        return;
-    m_context.MarkModified();
-    const int index = InsertSatellite(db);
-    m_sat->AppendRow();
-    m_sat->FocusRecord(index);
-    m_context.UpdateCounters();
-    Open(m_satDialog, index);
+    Open(m_satDialog, Insert(TListId::Satellites, "insert satellite", &InsertSatellite));
 }
 
 void TSatellitePages::Insert2Click() {
-    TDatabase& db = m_context.Db();
-    if (db.TPCount >= TDatabase::TPCapacity)
-        return;
-    if (db.SatCount == 0) {
-        m_context.Prompter().Inform(m_context.Window(), {},
-                                    QStringLiteral("A transponder belongs to a satellite: add a satellite first."));
-        return;
-    }
-    m_context.MarkModified();
-    const int index = InsertTP(db);
-    m_tp->AppendRow();
-    m_context.UpdateCounters();
-    m_tp->FocusRecord(index);
-    Open(m_tpDialog, index);
+    Open(m_tpDialog, Insert(TListId::Transponders, "insert transponder", &InsertTP));
 }
 
 void TSatellitePages::Insert3Click() {
-    TDatabase& db = m_context.Db();
-    if (db.ChannelSCount >= TDatabase::ChannelSCapacity)
-        return;
-    if (db.TPCount == 0) {
-        m_context.Prompter().Inform(m_context.Window(), {},
-                                    QStringLiteral("A channel belongs to a transponder: add a transponder first."));
-        return;
-    }
-    m_context.MarkModified();
-    const int index = InsertChannelS(db);
-    m_channel->AppendRow();
-    m_context.UpdateCounters();
-    m_channel->FocusRecord(index);
-    Open(m_channelDialog, index);
+    Open(m_channelDialog, Insert(TListId::ChannelsS, "insert channel", &InsertChannelS));
 }
 
 void TSatellitePages::DeleteSatelitte1Click() {
@@ -198,12 +136,11 @@ void TSatellitePages::DeleteSatelitte1Click() {
                          m_context.Window(),
                          QString::fromStdString(TwoLineMessage(m_context.Texts(), TextId::DelSat1, TextId::DelSat2))))
         return;
-    m_context.MarkModified();
-    DeleteSatellite(m_context.Db(), static_cast<std::size_t>(index));
-    m_channel->Rebuild();
-    m_tp->Rebuild();
-    m_sat->Rebuild();
-    m_context.UpdateCounters();
+    m_context.Apply({"delete satellite",
+                     {TTouched::Changed(TListId::Satellites), TTouched::Changed(TListId::Transponders),
+                      TTouched::Changed(TListId::ChannelsS)},
+                     [index](TDatabase& db) { DeleteSatellite(db, static_cast<std::size_t>(index)); },
+                     TFocus::SameRowOf(TListId::Satellites)});
 }
 
 void TSatellitePages::Delete1Click() {
@@ -212,16 +149,15 @@ void TSatellitePages::Delete1Click() {
                          m_context.Window(),
                          QString::fromStdString(TwoLineMessage(m_context.Texts(), TextId::DelTP1, TextId::DelTP2))))
         return;
-    m_context.MarkModified();
-    DeleteTP(m_context.Db(), static_cast<std::size_t>(index));
-    m_channel->Rebuild();
-    m_tp->Rebuild();
-    m_context.UpdateCounters();
+    m_context.Apply({"delete transponder",
+                     {TTouched::Changed(TListId::Transponders), TTouched::Changed(TListId::ChannelsS)},
+                     [index](TDatabase& db) { DeleteTP(db, static_cast<std::size_t>(index)); },
+                     TFocus::SameRowOf(TListId::Transponders)});
 }
 
 void TSatellitePages::Delete2Click() {
-    m_channel->DeleteSelected(m_context, QString::fromStdString(m_context.Texts().Text(TextId::DelChan1)),
-                              [this](const std::vector<int>& records) { DeleteChannelsS(m_context.Db(), records); });
+    m_channel->DeleteSelected(QString::fromStdString(m_context.Texts().Text(TextId::DelChan1)), "channels",
+                              [](TDatabase& db, const std::vector<int>& records) { DeleteChannelsS(db, records); });
 }
 
 void TSatellitePages::Edit1Click() {
@@ -240,81 +176,14 @@ void TSatellitePages::cxGTV_LNBCellDblClick() {
     Open(m_lnbDialog, cxGTV_LNB()->FocusedRecordIndex());
 }
 
-TSatellitePages::~TSatellitePages() = default;
-
-void TSatellitePages::FillLNBRow(int index) {
-    const TLNBRec& r = m_context.Db().LNBList.at(static_cast<std::size_t>(index));
-    const TTextConstants& texts = m_context.Texts();
-    TGridView* g = cxGTV_LNB();
-    g->SetValue(index, 0, index + 1);
-    g->SetValue(index, 1, NameText(r.Name));
-    g->SetValue(index, 2, Text(LNBTypeText(r.LNBType)));
-    g->SetValue(index, 3, r.SwitchFreq);
-    g->SetValue(index, 4, r.LO1Freq);
-    g->SetValue(index, 5, r.LO2Freq);
-    g->SetValue(index, 6, r.LO3Freq);
-    g->SetValue(index, 7, r.LO4Freq);
-    g->SetValue(index, 8, Text(texts.Text(r.Circular == 1 ? TextId::YES : TextId::NO)));
-    g->SetValue(index, 9, Text(LNBPowerText(r.LNBPower)));
-    g->SetValue(index, 10, Text(texts.Text(r.UserLNB == 1 ? TextId::YES : TextId::NO)));
-}
-
-void TSatellitePages::FillSATRow(int index) {
-    const TDatabase& db = m_context.Db();
-    const TSATRec& r = db.SatList.at(static_cast<std::size_t>(index));
-    TGridView* g = cxGTV_SAT();
-    g->SetValue(index, 0, index + 1);
-    g->SetValue(index, 1, NameText(r.Name));
-    // A reference beyond the list (a loaded file may hold one) names nothing.
-    g->SetValue(index, 2, r.LNBIndex < db.LNBCount ? NameText(db.LNBList[r.LNBIndex].Name) : QString());
-    g->SetValue(index, 3, Text(DiseqcTypeText(r.DiseqcType)));
-    g->SetValue(index, 4, Text(DiseqcPortText(r.DiseqcType, r.DiseqcPort)));
-    g->SetValue(index, 5, Text(LNBPowerText(r.LNBPower)));
-    g->SetValue(index, 6, Text(OrbitText(r.Orbit, m_context.Locale().decimalPoint().toStdString())));
-}
-
-void TSatellitePages::FillTPRow(int index) {
-    const TDatabase& db = m_context.Db();
-    const TTPRec& r = db.TPList.at(static_cast<std::size_t>(index));
-    TGridView* g = cxGTV_TP();
-    g->SetValue(index, 0, index + 1);
-    g->SetValue(index, 1, r.SatIndex < db.SatCount ? NameText(db.SatList[r.SatIndex].Name) : QString());
-    g->SetValue(index, 2, NameText(r.Network));
-    g->SetValue(index, 3, r.Frequency);
-    g->SetValue(index, 4, r.SymbolRate);
-    g->SetValue(index, 5, Text(PolarityText(r.Polarity)));
-}
-
-void TSatellitePages::FillChannelRow(int index) {
-    const TDatabase& db = m_context.Db();
-    const TChannelSRec& r = db.ChannelsS.at(static_cast<std::size_t>(index));
-    const TTextConstants& texts = m_context.Texts();
-    TGridView* g = cxGTV_Channel();
-    QString satellite;
-    QString tp;
-    if (r.TPIndex < db.TPCount) {
-        const TTPRec& t = db.TPList[r.TPIndex];
-        if (t.SatIndex < db.SatCount)
-            satellite = NameText(db.SatList[t.SatIndex].Name);
-        tp = Text(TPText(db, r.TPIndex));
-    }
-    g->SetValue(index, 0, index + 1);
-    g->SetValue(index, 1, satellite);
-    g->SetValue(index, 2, tp);
-    g->SetValue(index, 3, NameText(r.Name));
-    g->SetValue(index, 4, QString::number(r.SID));
-    g->SetValue(index, 5, r.VideoPID);
-    g->SetValue(index, 6, r.AudioPID);
-    g->SetValue(index, 7, r.PCRPID);
-    g->SetValue(index, 8, Text(texts.Text(r.Radio != 0 ? TextId::RADIO : TextId::TV)));
-    g->SetValue(index, 9, Text(VideoCodecText(r.VideoCodec)));
-    g->SetValue(index, 10, Text(AudioCodecText(r.AudioCodec)));
-    g->SetValue(index, 11, r.Scrambled != 0 ? QStringLiteral("$") : QStringLiteral("FTA"));
-}
-
 void TSatellitePages::RefreshAll() {
     m_lnb->RebuildAndFit();
     m_sat->RebuildAndFit();
     m_tp->RebuildAndFit();
     m_channel->RebuildAndFit();
+}
+
+void TSatellitePages::Refresh(std::span<const TTouched> touched) {
+    for (TGridPage* page : {m_lnb.get(), m_sat.get(), m_tp.get(), m_channel.get()})
+        page->Refresh(touched);
 }

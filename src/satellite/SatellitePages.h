@@ -1,7 +1,8 @@
 #pragma once
 
 // The four satellite-side lists in their grids: LNBs, satellites, transponders and satellite channels.
-// Each grid record k shows store record k; the row fills compute the cell values from the store.
+// Each grid record k shows store record k; the column tables compute the cells from the store. The
+// commands hand their changes to the editor context, which refreshes what they touched.
 
 #include "GridPage.h"
 
@@ -33,14 +34,18 @@ public:
     TGridPage& SATPage() { return *m_sat; }
     TGridPage& TPPage() { return *m_tp; }
     TGridPage& ChannelPage() { return *m_channel; }
+    // The grid page that shows a list, or nullptr.
+    TGridPage* PageOf(TListId list);
 
-    void FillLNBRow(int index);
-    void FillSATRow(int index);
-    void FillTPRow(int index);
-    void FillChannelRow(int index);
+    void FillLNBRow(int index) { m_lnb->FillRow(index); }
+    void FillSATRow(int index) { m_sat->FillRow(index); }
+    void FillTPRow(int index) { m_tp->FillRow(index); }
+    void FillChannelRow(int index) { m_channel->FillRow(index); }
 
     // After a database was read: every grid rebuilt and fitted, in the order LNB, satellite, TP, channel.
     void RefreshAll();
+    // After a change: the grids that show what it touched.
+    void Refresh(std::span<const TTouched> touched);
 
     // The detail dialogs the commands open (created once, with the other dialogs of the program).
     void SetDialogs(TF_LNB* lnb, TF_SAT* sat, TF_TP* tp, TF_Channels* channels);
@@ -66,6 +71,8 @@ public:
 private:
     template <class Dialog>
     void Open(Dialog* dialog, int index);
+    // Appends a default record to `list` as one change and focuses it; the new position, or -1.
+    int Insert(TListId list, const char* label, int (*insert)(TDatabase&));
 
     TEditorContext& m_context;
     TF_LNB* m_lnbDialog = nullptr;

@@ -5,13 +5,11 @@
 #include "DatabaseOps.h"
 #include "EditorContext.h"
 #include "NameEdit.h"
-#include "SatellitePages.h"
 #include "SpinEdit.h"
 #include "TextConstants.h"
 
-TF_TP::TF_TP(TEditorContext& context, TSatellitePages& pages, QWidget* parent)
-    : TDetailDialog(context, QStringLiteral("F_TP"), QStringLiteral("TP Details"), parent)
-    , m_pages(pages) {
+TF_TP::TF_TP(TEditorContext& context, QWidget* parent)
+    : TDetailDialog(context, QStringLiteral("F_TP"), QStringLiteral("TP Details"), parent) {
     m_no = AddNoRow();
     m_network = AddNameRow(QStringLiteral("Network"), "cxTE_Network");
     m_satellite = AddListRow(QStringLiteral("Satellite"), "cxCB_Satellite");
@@ -39,21 +37,15 @@ void TF_TP::LoadRecord(int index) {
 }
 
 bool TF_TP::cxButton1Click() {
-    TDatabase& db = m_context.Db();
-    m_context.MarkModified();
-    TTPRec& r = db.TPList.at(static_cast<std::size_t>(m_editIndex));
-    const TTPRec before = r;
+    TTPRec r = m_context.Db().TPList.at(static_cast<std::size_t>(m_editIndex));
     m_network->Store(r.Network);
     r.SatIndex = static_cast<std::uint8_t>(m_satellite->Code());
     r.Frequency = static_cast<std::uint16_t>(m_frequency->StoredValue());
     r.SymbolRate = static_cast<std::uint16_t>(m_symbolRate->StoredValue());
     r.Polarity = static_cast<std::uint8_t>(m_polarity->Code());
-    // The channel grid shows each channel's satellite and "TP" text, both taken from this record.
-    const bool channelsShowIt = r.SatIndex != before.SatIndex || r.Frequency != before.Frequency ||
-                                r.SymbolRate != before.SymbolRate || r.Polarity != before.Polarity;
-
-    PlaceRecord(m_pages.TPPage(), m_editIndex, m_no, [&db](std::size_t from, std::size_t to) { MoveTP(db, from, to); });
-    if (channelsShowIt)
-        m_pages.ChannelPage().Rebuild();
+    const int index = m_editIndex;
+    m_context.Apply(RecordEdit(
+        "edit transponder", TListId::Transponders, index, m_no,
+        [index, r](TDatabase& db) { db.TPList.at(static_cast<std::size_t>(index)) = r; }, &MoveTP));
     return true;
 }

@@ -7,20 +7,18 @@
 class TCodeCombo;
 class TEditorContext;
 class TNameEdit;
-class TSatellitePages;
 class TSpinEdit;
 
 class TF_TP : public TDetailDialog {
     Q_OBJECT
 public:
-    TF_TP(TEditorContext& context, TSatellitePages& pages, QWidget* parent = nullptr);
+    TF_TP(TEditorContext& context, QWidget* parent = nullptr);
 
     void LoadRecord(int index);
     int EditIndex() const { return m_editIndex; }
     bool cxButton1Click();
 
 private:
-    TSatellitePages& m_pages;
     int m_editIndex = -1;
     TSpinEdit* m_no;
     TNameEdit* m_network;

@@ -19,29 +19,29 @@ namespace {
 
 constexpr int kLevelMax = 20;
 
-// A field of the store as a signed integer, whatever its width and sign.
+// A field of the settings as a signed integer, whatever its width and sign.
 struct Field {
-    std::function<int(TDatabase&)> get;
-    std::function<void(TDatabase&, int)> set;
+    std::function<int(TSettingsBlocks&)> get;
+    std::function<void(TSettingsBlocks&, int)> set;
 };
 
 template <class Block, class T>
-Field Member(Block& (*block)(TDatabase&), T Block::*member) {
-    return {[=](TDatabase& db) { return int(block(db).*member); },
-            [=](TDatabase& db, int v) { block(db).*member = static_cast<T>(v); }};
+Field Member(Block& (*block)(TSettingsBlocks&), T Block::*member) {
+    return {[=](TSettingsBlocks& b) { return int(block(b).*member); },
+            [=](TSettingsBlocks& b, int v) { block(b).*member = static_cast<T>(v); }};
 }
 
-TSettingsGeneral& General(TDatabase& db) {
-    return db.SettingsGeneral;
+TSettingsGeneral& General(TSettingsBlocks& b) {
+    return b.general;
 }
-TSettingsS& Satellite(TDatabase& db) {
-    return db.SettingsS;
+TSettingsS& Satellite(TSettingsBlocks& b) {
+    return b.satellite;
 }
-TSettingsBand& Terrestrial(TDatabase& db) {
-    return db.SettingsT;
+TSettingsBand& Terrestrial(TSettingsBlocks& b) {
+    return b.terrestrial;
 }
-TSettingsBand& Cable(TDatabase& db) {
-    return db.SettingsC;
+TSettingsBand& Cable(TSettingsBlocks& b) {
+    return b.cable;
 }
 
 QStringList Numbers(int from, int to) {
@@ -174,7 +174,7 @@ TF_Settings::TF_Settings(TEditorContext& context, QWidget* parent)
     };
     // The terrestrial and the cable group: one description, used for both blocks. MinPower is one byte of
     // tenths, so its field offers exactly 0.0 to 25.5 and nothing typed can wrap around.
-    const auto band = [](TSettingsBand& (*block)(TDatabase&)) {
+    const auto band = [](TSettingsBand& (*block)(TSettingsBlocks&)) {
         return std::vector<Row>{
             {"Power Display",
              "cxCB_PowerDisplay",
@@ -268,8 +268,8 @@ QGroupBox* TF_Settings::AddGroup(const QString& title, const std::vector<Row>& r
             combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
             combo->setMinimumContentsLength(6);
             // A stored byte without an item shows none and is kept unless the user picks one.
-            m_bindings.push_back({[=](TDatabase& db) { combo->SetCode(field.get(db)); },
-                                  [=](TDatabase& db) { field.set(db, combo->Code()); }});
+            m_bindings.push_back({[=](TSettingsBlocks& b) { combo->SetCode(field.get(b)); },
+                                  [=](TSettingsBlocks& b) { field.set(b, combo->Code()); }});
             control = combo;
             break;
         }
@@ -278,8 +278,8 @@ QGroupBox* TF_Settings::AddGroup(const QString& title, const std::vector<Row>& r
             bar->setRange(0, kLevelMax);
             bar->setPageStep(1);
             // A level above the range shows at the end of it and is stored so.
-            m_bindings.push_back({[=](TDatabase& db) { bar->setValue(std::min(field.get(db), kLevelMax)); },
-                                  [=](TDatabase& db) { field.set(db, bar->value()); }});
+            m_bindings.push_back({[=](TSettingsBlocks& b) { bar->setValue(std::min(field.get(b), kLevelMax)); },
+                                  [=](TSettingsBlocks& b) { field.set(b, bar->value()); }});
             // The level as a number beside the bar: a bar alone cannot tell 12 from 13.
             auto* level = new QLabel(group);
             level->setObjectName(name + QStringLiteral("Value"));
@@ -294,8 +294,8 @@ QGroupBox* TF_Settings::AddGroup(const QString& title, const std::vector<Row>& r
         case Row::Kind::Spin: {
             auto* spin = new TSpinEdit(group);
             spin->Configure(row.minimum, row.maximum, 1, row.suffix, 0.1);
-            m_bindings.push_back({[=](TDatabase& db) { spin->SetStoredValue(field.get(db), 1); },
-                                  [=](TDatabase& db) { field.set(db, static_cast<int>(spin->StoredValue())); }});
+            m_bindings.push_back({[=](TSettingsBlocks& b) { spin->SetStoredValue(field.get(b), 1); },
+                                  [=](TSettingsBlocks& b) { field.set(b, static_cast<int>(spin->StoredValue())); }});
             control = spin;
             break;
         }
@@ -310,9 +310,10 @@ QGroupBox* TF_Settings::AddGroup(const QString& title, const std::vector<Row>& r
 }
 
 void TF_Settings::FormShow() {
-    TDatabase& db = m_context.Db();
+    const TDatabase& db = m_context.Db();
+    TSettingsBlocks blocks{db.SettingsGeneral, db.SettingsS, db.SettingsT, db.SettingsC};
     for (const Binding& b : m_bindings)
-        b.show(db);
+        b.show(blocks);
 }
 
 void TF_Settings::cxB_UpdateClick() {
@@ -321,9 +322,19 @@ void TF_Settings::cxB_UpdateClick() {
     // The number being typed counts, as a click on OK would take it.
     for (QAbstractSpinBox* spin : findChildren<QAbstractSpinBox*>())
         spin->interpretText();
-    m_context.MarkModified();
-    TDatabase& db = m_context.Db();
+    // Every field is written, changed or not; the kept fields (spares, Opaque words) come along unchanged.
+    const TDatabase& db = m_context.Db();
+    TSettingsBlocks blocks{db.SettingsGeneral, db.SettingsS, db.SettingsT, db.SettingsC};
     for (const Binding& b : m_bindings)
-        b.store(db);
+        b.store(blocks);
+    m_context.Apply({"change device settings",
+                     {TTouched::Changed(TListId::Settings)},
+                     [blocks](TDatabase& d) {
+                         d.SettingsGeneral = blocks.general;
+                         d.SettingsS = blocks.satellite;
+                         d.SettingsT = blocks.terrestrial;
+                         d.SettingsC = blocks.cable;
+                     },
+                     {}});
     accept();
 }

@@ -9,10 +9,19 @@
 #include <functional>
 #include <vector>
 
+#include "Database.h"
+
 class QGroupBox;
 class QWidget;
 class TEditorContext;
-struct TDatabase;
+
+// The four settings blocks the dialog edits, as one value.
+struct TSettingsBlocks {
+    TSettingsGeneral general;
+    TSettingsS satellite;
+    TSettingsT terrestrial;
+    TSettingsC cable;
+};
 
 class TF_Settings : public QDialog {
     Q_OBJECT
@@ -30,8 +39,8 @@ private:
     TEditorContext& m_context;
     // Each control with what moves its value between store and control.
     struct Binding {
-        std::function<void(TDatabase&)> show;
-        std::function<void(TDatabase&)> store;
+        std::function<void(TSettingsBlocks&)> show;
+        std::function<void(TSettingsBlocks&)> store;
     };
     std::vector<Binding> m_bindings;
 };

@@ -1,7 +1,8 @@
 #include "BandChannelDialog.h"
 
-#include "BandPages.h"
+#include "BandInfo.h"
 #include "CodeCombo.h"
+#include "Database.h"
 #include "EditorContext.h"
 #include "IntegerFields.h"
 #include "NameEdit.h"
@@ -9,15 +10,14 @@
 #include "SpinEdit.h"
 #include "TextConstants.h"
 
-TF_Channel::TF_Channel(TEditorContext& context, TBandPages& pages, QWidget* parent)
-    : TDetailDialog(context, pages.Band().Suffixed("F_Channel"), pages.Band().channelDialogCaption, parent)
-    , m_pages(pages)
-    , m_band(pages.Band()) {
+TF_Channel::TF_Channel(TEditorContext& context, const TBandInfo& band, QWidget* parent)
+    : TDetailDialog(context, band.Suffixed("F_Channel"), band.channelDialogCaption, parent)
+    , m_band(band) {
     m_no = AddNoRow();
     m_planChannel = AddNameRow(QStringLiteral("Plan CH"), "cxTE_PlanChannel");
     m_frequency =
         AddSpinRow(QStringLiteral("Frequency"), "cxSE_Frequency", 40.0, 970.0, 2, QStringLiteral(" MHz"), 0.25);
-    if (m_band.hasSystemAndProfile) {
+    if (m_band.HasSystemAndProfile()) {
         m_system =
             AddListRow(QStringLiteral("System"), "cxCB_System", {QStringLiteral("DVB-T"), QStringLiteral("DVB-T2")});
         m_profile =
@@ -31,19 +31,20 @@ TF_Channel::TF_Channel(TEditorContext& context, TBandPages& pages, QWidget* pare
 }
 
 void TF_Channel::LoadRecord(int index) {
-    const TBandChannel c = m_band.GetChannel(m_context.Db(), index);
+    const TDatabase& db = m_context.Db();
+    const TBandChannelRec& c = m_band.data.Channel(db, static_cast<std::size_t>(index));
     m_editIndex = index;
-    LoadNo(m_no, index, m_band.ChannelCount(m_context.Db()));
+    LoadNo(m_no, index, static_cast<int>(m_band.data.ChannelCount(db)));
     m_planChannel->Load(c.PlanChannel);
     m_frequency->SetStoredValue(c.Frequency, 3);
     m_bandwidth->SetCode(c.Bandwidth);
     if (m_system) {
-        m_system->SetCode(c.System);
-        m_profile->SetCode(c.Profile);
+        const TChannelTRec& t = db.ChannelsT.at(static_cast<std::size_t>(index));
+        m_system->SetCode(t.System);
+        m_profile->SetCode(t.Profile);
     }
     m_name->Load(c.Name);
-    m_service.LoadPids(c.VideoPID, c.AudioPID, c.PCRPID);
-    m_service.LoadCodes(c.Radio, c.VideoCodec, c.AudioCodec);
+    m_service.Load(c);
     setWindowTitle(QString::fromStdString(RecordCaption(m_context.Texts(), TextId::ChannelCaption, index)));
 }
 
@@ -53,26 +54,33 @@ bool TF_Channel::cxButton1Click() {
     if (!pids)
         return false;
 
-    TDatabase& db = m_context.Db();
-    m_context.MarkModified();
-    TBandChannel c = m_band.GetChannel(db, m_editIndex);
+    const TBand& band = m_band.data;
+    const int index = m_editIndex;
+    const TDatabase& db = m_context.Db();
+    TBandChannelRec c = band.Channel(db, static_cast<std::size_t>(index));
     m_planChannel->Store(c.PlanChannel);
     c.Frequency = static_cast<std::uint32_t>(m_frequency->StoredValue());
     c.Bandwidth = static_cast<std::uint8_t>(m_bandwidth->Code());
-    if (m_system) {
-        c.Profile = static_cast<std::uint8_t>(m_profile->Code());
-        c.System = static_cast<std::uint8_t>(m_system->Code());
-    }
     m_name->Store(c.Name);
-    c.VideoPID = (*pids)[0];
-    c.AudioPID = (*pids)[1];
-    c.PCRPID = (*pids)[2];
-    c.Radio = static_cast<std::uint8_t>(m_service.radio->Code());
-    c.VideoCodec = static_cast<std::uint8_t>(m_service.videoCodec->Code());
-    c.AudioCodec = static_cast<std::uint8_t>(m_service.audioCodec->Code());
-    m_band.PutChannel(db, m_editIndex, c);
-
-    PlaceRecord(m_pages.ChannelGridPage(), m_editIndex, m_no,
-                [this, &db](std::size_t from, std::size_t to) { m_band.MoveChannel(db, from, to); });
+    m_service.Store(c, {(*pids)[0], (*pids)[1], (*pids)[2]});
+    // Only the terrestrial record has System and Profile.
+    std::uint8_t system = 0;
+    std::uint8_t profile = 0;
+    if (m_system) {
+        profile = static_cast<std::uint8_t>(m_profile->Code());
+        system = static_cast<std::uint8_t>(m_system->Code());
+    }
+    const bool terrestrial = m_system != nullptr;
+    m_context.Apply(RecordEdit(
+        "edit channel", band.channels, index, m_no,
+        [&band, index, c, terrestrial, system, profile](TDatabase& d) {
+            band.Channel(d, static_cast<std::size_t>(index)) = c;
+            if (terrestrial) {
+                TChannelTRec& t = d.ChannelsT.at(static_cast<std::size_t>(index));
+                t.System = system;
+                t.Profile = profile;
+            }
+        },
+        [&band](TDatabase& d, std::size_t from, std::size_t to) { band.MoveChannel(d, from, to); }));
     return true;
 }

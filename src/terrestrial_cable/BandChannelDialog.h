@@ -6,7 +6,6 @@
 #include "DetailDialog.h"
 #include "ServiceRows.h"
 
-class TBandPages;
 class TCodeCombo;
 class TEditorContext;
 class TNameEdit;
@@ -16,14 +15,13 @@ struct TBandInfo;
 class TF_Channel : public TDetailDialog {
     Q_OBJECT
 public:
-    TF_Channel(TEditorContext& context, TBandPages& pages, QWidget* parent = nullptr);
+    TF_Channel(TEditorContext& context, const TBandInfo& band, QWidget* parent = nullptr);
 
     void LoadRecord(int index);
     int EditIndex() const { return m_editIndex; }
     bool cxButton1Click();
 
 private:
-    TBandPages& m_pages;
     const TBandInfo& m_band;
     int m_editIndex = -1;
     TSpinEdit* m_no;

@@ -33,14 +33,16 @@ public:
     TGridView* ChannelGrid() const { return m_channel->Grid(); }
     TGridPage& PlanGridPage() { return *m_plan; }
     TGridPage& ChannelGridPage() { return *m_channel; }
+    // The grid page that shows a list, or nullptr.
+    TGridPage* PageOf(TListId list);
 
     // The plan the selector shows, or -1.
     int SelectedPlan() const;
 
     // FillFreqPlanTRow / FillFreqPlanCRow: grid record i from entry i of the selected plan.
-    void FillFreqPlanRow(int index);
+    void FillFreqPlanRow(int index) { m_plan->FillRow(index); }
     // FillChannelTRow / FillChannelCRow: grid record i from channel i.
-    void FillChannelRow(int index);
+    void FillChannelRow(int index) { m_channel->FillRow(index); }
 
     // The selector's items are the 30 plan names; plan 0 is selected and its grid rebuilt, also when
     // item 0 was selected before.
@@ -49,6 +51,8 @@ public:
     void PlanSelectorChanged();
     // The channel grid rebuilt and fitted, as after a database was read.
     void RefreshChannels();
+    // After a change: the grids and plan names that show what it touched.
+    void Refresh(std::span<const TTouched> touched);
 
     // The band's entry and channel dialogs (created once, with the program's other dialogs).
     void SetDialogs(TF_Freq* entryDialog, TF_Channel* channelDialog);

@@ -1,16 +1,15 @@
 #include "FreqDialog.h"
 
-#include "BandPages.h"
+#include "BandInfo.h"
 #include "CodeCombo.h"
 #include "DatabaseOps.h"
 #include "EditorContext.h"
 #include "NameEdit.h"
 #include "SpinEdit.h"
 
-TF_Freq::TF_Freq(TEditorContext& context, TBandPages& pages, QWidget* parent)
-    : TDetailDialog(context, pages.Band().Suffixed("F_Freq"), QStringLiteral("Frequency"), parent)
-    , m_pages(pages)
-    , m_band(pages.Band()) {
+TF_Freq::TF_Freq(TEditorContext& context, const TBandInfo& band, QWidget* parent)
+    : TDetailDialog(context, band.Suffixed("F_Freq"), QStringLiteral("Frequency"), parent)
+    , m_band(band) {
     m_no = AddNoRow();
     m_system = AddListRow(QStringLiteral("System"), "cxCB_System", m_band.systemItems);
     m_name = AddNameRow(QStringLiteral("Channel"), "cxTE_Channel");
@@ -26,7 +25,7 @@ TF_Freq::TF_Freq(TEditorContext& context, TBandPages& pages, QWidget* parent)
 }
 
 void TF_Freq::LoadRecord(int plan, int entry) {
-    const TFreqPlan& p = m_band.Plans(m_context.Db()).at(static_cast<std::size_t>(plan));
+    const TFreqPlan& p = m_band.data.Plans(m_context.Db()).at(static_cast<std::size_t>(plan));
     const TFreqEntry& e = p.Entries.at(static_cast<std::size_t>(entry));
     m_editPlan = plan;
     m_editIndex = entry;
@@ -45,17 +44,23 @@ void TF_Freq::cxCB_SystemPropertiesChange() {
 }
 
 bool TF_Freq::cxButton1Click() {
-    m_context.MarkModified();
-    TFreqPlan& plan = m_band.Plans(m_context.Db()).at(static_cast<std::size_t>(m_editPlan));
-    TFreqEntry& e = plan.Entries.at(static_cast<std::size_t>(m_editIndex));
+    const TBand& band = m_band.data;
+    const int plan = m_editPlan;
+    const int index = m_editIndex;
+    TFreqEntry e =
+        band.Plans(m_context.Db()).at(static_cast<std::size_t>(plan)).Entries.at(static_cast<std::size_t>(index));
     e.System = static_cast<std::uint8_t>(m_system->Code());
     m_name->Store(e.Name);
     e.Frequency = static_cast<std::uint32_t>(m_frequency->StoredValue());
     // The hidden one of the two is stored too, with what it holds.
     e.Bandwidth = static_cast<std::uint8_t>(m_bandwidth->Code());
     e.AudioFreq = static_cast<std::uint8_t>(m_audio->StoredValue());
-
-    PlaceRecord(m_pages.PlanGridPage(), m_editIndex, m_no,
-                [&plan](std::size_t from, std::size_t to) { MovePlanEntry(plan, from, to); });
+    const auto entryOf = [&band, plan](TDatabase& db) -> TFreqPlan& {
+        return band.Plans(db).at(static_cast<std::size_t>(plan));
+    };
+    m_context.Apply(RecordEdit(
+        "edit plan entry", band.plans, index, m_no,
+        [entryOf, index, e](TDatabase& db) { entryOf(db).Entries.at(static_cast<std::size_t>(index)) = e; },
+        [entryOf](TDatabase& db, std::size_t from, std::size_t to) { MovePlanEntry(entryOf(db), from, to); }, plan));
     return true;
 }

@@ -5,7 +5,6 @@
 
 #include "DetailDialog.h"
 
-class TBandPages;
 class TCodeCombo;
 class TEditorContext;
 class TNameEdit;
@@ -15,7 +14,7 @@ struct TBandInfo;
 class TF_Freq : public TDetailDialog {
     Q_OBJECT
 public:
-    TF_Freq(TEditorContext& context, TBandPages& pages, QWidget* parent = nullptr);
+    TF_Freq(TEditorContext& context, const TBandInfo& band, QWidget* parent = nullptr);
 
     void LoadRecord(int plan, int entry);
     int EditPlan() const { return m_editPlan; }
@@ -25,7 +24,6 @@ public:
     bool cxButton1Click();
 
 private:
-    TBandPages& m_pages;
     const TBandInfo& m_band;
     int m_editPlan = -1;
     int m_editIndex = -1;

@@ -6,7 +6,7 @@
 #include "SatellitePages.h"
 #include "ScriptedPrompter.h"
 #include "Splash.h"
-#include "TestDb.h"
+#include "TestStores.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -198,7 +198,7 @@ private slots:
         Editor e;
         *e.db = *FixtureStore();
         e.Start();
-        e.window->MarkModified();
+        e.MarkModified();
         const QString target = e.Path("out/saved.db6");
         QDir(e.dir.path()).mkdir(QStringLiteral("out"));
         e.prompter.fileAnswers = {target};
@@ -211,7 +211,7 @@ private slots:
         QCOMPARE(e.window->windowTitle(), QStringLiteral("ZTQ PC Editor")); // saving does not rename
 
         // The dialog offers the name chosen last time; the working copy itself is a valid target.
-        e.window->MarkModified();
+        e.MarkModified();
         e.prompter.fileAnswers = {e.Path("DVB_ZTQ.db6")};
         QCOMPARE(e.window->dxBLB_SaveClick(), Tf_main::SaveResult::Saved);
         QCOMPARE(e.prompter.fileDialogLastNames.at(1), target);

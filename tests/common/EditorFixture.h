@@ -18,7 +18,7 @@
 
 struct TEditorFixture {
     QTemporaryDir dir;
-    std::unique_ptr<TDatabase> db = NewStore();
+    std::unique_ptr<TDatabase> db = NewDb();
     TScriptedPrompter prompter;
     std::unique_ptr<Tf_main> window;
     QList<QDialog*> shown;                 // every dialog shown modally, in order
@@ -56,8 +56,12 @@ struct TEditorFixture {
     QStringList BarTexts() const {
         return {window->UsageBar(0)->Text(), window->UsageBar(1)->Text(), window->UsageBar(2)->Text()};
     }
+    // A change through the editor, as any command makes one: one satellite.
     void Modify() {
-        db->SatCount = 1;
-        window->MarkModified();
+        window->Apply({"test", {TTouched::Changed(TListId::Satellites)}, [](TDatabase& d) { d.SatCount = 1; }, {}});
+    }
+    // A change that changes nothing still counts as one.
+    void MarkModified() {
+        window->Apply({"test", {}, [](TDatabase&) {}, {}});
     }
 };

@@ -1,5 +1,5 @@
 #include "DatabaseOps.h"
-#include "TestDb.h"
+#include "TestStores.h"
 
 #include <gtest/gtest.h>
 

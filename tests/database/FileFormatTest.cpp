@@ -1,6 +1,6 @@
 #include "DatabaseFile.h"
 #include "FileLayout.h"
-#include "TestDb.h"
+#include "TestStores.h"
 
 #include <gtest/gtest.h>
 

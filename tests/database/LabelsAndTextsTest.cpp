@@ -1,5 +1,5 @@
 #include "NumberText.h"
-#include "TestDb.h"
+#include "TestStores.h"
 #include "TextConstants.h"
 #include "ValueLabels.h"
 

@@ -1,6 +1,6 @@
 #include "SaveDatabase.h"
 #include "DatabaseFile.h"
-#include "TestDb.h"
+#include "TestStores.h"
 
 #include <gtest/gtest.h>
 

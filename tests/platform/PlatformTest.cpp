@@ -99,19 +99,21 @@ private slots:
         QSignalSpy changed(m, &QAbstractItemModel::dataChanged);
         QSignalSpy reset(m, &QAbstractItemModel::modelReset);
 
-        const auto rebuild = [&g](int count) {
+        const auto rebuild = [&g](int count, int offset) {
             g.BeginUpdate();
             g.SetRecordCount(count);
             for (int r = 0; r < count; ++r)
                 for (int c = 0; c < 4; ++c)
-                    g.SetValue(r, c, r);
+                    g.SetValue(r, c, r + offset);
             g.EndUpdate();
         };
-        rebuild(5000);
+        rebuild(5000, 0);
         QCOMPARE(inserted.count() + changed.count() + reset.count(), 1);
-        rebuild(5000); // same count: one range of changed cells
+        rebuild(5000, 0); // the same values again: nothing to tell
+        QCOMPARE(inserted.count() + changed.count() + reset.count(), 1);
+        rebuild(5000, 1); // same count: one range of changed cells
         QCOMPARE(changed.count(), 1);
-        rebuild(4000); // fewer records: the old rows are gone
+        rebuild(4000, 1); // fewer records: the old rows are gone
         QCOMPARE(reset.count(), 1);
         QCOMPARE(inserted.count() + changed.count() + reset.count(), 3);
         QCOMPARE(g.RowCount(), 4000);

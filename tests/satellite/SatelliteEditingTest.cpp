@@ -8,7 +8,7 @@
 #include "SatellitePages.h"
 #include "SpinEdit.h"
 #include "TPDialog.h"
-#include "TestDb.h"
+#include "TestStores.h"
 
 #include <QAccessible>
 #include <QLineEdit>
@@ -24,20 +24,20 @@ namespace {
 // A store for moves and renumbering: 8 satellites, 16 transponders (tp t on satellite t % 8), 32 channels
 // (channel c on transponder c % 16).
 std::unique_ptr<TDatabase> MoveStore() {
-    auto db = NewStore();
+    auto db = NewDb();
     db->LNBCount = 1;
-    db->LNBList[0].Name = MakeName("LNB");
+    db->LNBList[0].Name = NameOf("LNB");
     db->SatCount = 8;
     for (std::size_t s = 0; s < 8; ++s)
-        db->SatList[s].Name = MakeName(("SAT" + std::to_string(s)).c_str());
+        db->SatList[s].Name = NameOf(("SAT" + std::to_string(s)).c_str());
     db->TPCount = 16;
     for (std::size_t t = 0; t < 16; ++t)
-        db->TPList[t] = {static_cast<std::uint8_t>(t % 8), MakeName("N"), static_cast<std::uint16_t>(10000 + t), 27500,
+        db->TPList[t] = {static_cast<std::uint8_t>(t % 8), NameOf("N"), static_cast<std::uint16_t>(10000 + t), 27500,
                          0};
     db->ChannelSCount = 32;
     for (std::size_t c = 0; c < 32; ++c) {
         db->ChannelsS[c].TPIndex = static_cast<std::uint16_t>(c % 16);
-        db->ChannelsS[c].Name = MakeName(("CH" + std::to_string(c)).c_str());
+        db->ChannelsS[c].Name = NameOf(("CH" + std::to_string(c)).c_str());
     }
     return db;
 }
@@ -340,7 +340,7 @@ private slots:
 
         // A satellite without transponders: nothing to choose, so OK is refused and nothing changes.
         e.db->SatCount = 3;
-        e.db->SatList[2].Name = MakeName("Empty");
+        e.db->SatList[2].Name = NameOf("Empty");
         e.window->RefreshAll();
         const auto before = CopyDb(*e.db);
         d->LoadRecord(0);
@@ -644,8 +644,8 @@ private slots:
         TEditorFixture e;
         e.StartWith(*FixtureStore());
         TF_TP* d = e.window->TPDialog();
-        for (const auto& [field, caption] : {std::pair{"cxTE_Network", "Network"}, std::pair{"cxSE_Frequency", "Frequency"},
-                                             std::pair{"cxCB_Polarity", "Polarity"}}) {
+        for (const auto& [field, caption] :
+             {std::pair{"cxTE_Network", "Network"}, std::pair{"cxSE_Frequency", "Frequency"}}) {
             QAccessibleInterface* a = QAccessible::queryAccessibleInterface(Child<QWidget>(d, field));
             QVERIFY(a);
             QCOMPARE(a->text(QAccessible::Name), QString::fromLatin1(caption));

@@ -4,7 +4,7 @@
 #include "DialogTestSupport.h"
 #include "EditorFixture.h"
 #include "SpinEdit.h"
-#include "TestDb.h"
+#include "TestStores.h"
 
 #include <QGroupBox>
 #include <QLabel>

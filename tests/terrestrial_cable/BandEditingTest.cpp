@@ -8,7 +8,7 @@
 #include "NameEdit.h"
 #include "NumberFormat.h"
 #include "SpinEdit.h"
-#include "TestDb.h"
+#include "TestStores.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -22,23 +22,23 @@ namespace {
 
 // Plan 0 of the band with entries named A, B, C... at 100 + k MHz; channels named CH1, CH2...
 std::unique_ptr<TDatabase> LettersStore(bool terrestrial, int entries, int channels) {
-    auto db = NewStore();
+    auto db = NewDb();
     TFreqPlan& plan = (terrestrial ? db->FreqPlansT : db->FreqPlansC)[0];
-    plan.Name = MakeName("PLAN");
+    plan.Name = NameOf("PLAN");
     plan.EntryCount = static_cast<std::uint8_t>(entries);
     for (int k = 0; k < entries; ++k) {
         plan.Entries[k] = DefaultPlanEntry(static_cast<std::uint8_t>(0xA0 + k));
-        plan.Entries[k].Name = MakeName(QString(QChar(u'A' + k)).toLatin1().constData());
+        plan.Entries[k].Name = NameOf(QString(QChar(u'A' + k)).toLatin1().constData());
         plan.Entries[k].Frequency = static_cast<std::uint32_t>(100000 + 1000 * k);
     }
     for (int k = 0; k < channels; ++k) {
         const std::string name = "CH" + std::to_string(k + 1);
         if (terrestrial) {
             db->ChannelsT[k] = DefaultChannelT();
-            db->ChannelsT[k].Name = MakeName(name.c_str());
+            db->ChannelsT[k].Name = NameOf(name.c_str());
         } else {
             db->ChannelsC[k] = DefaultChannelC();
-            db->ChannelsC[k].Name = MakeName(name.c_str());
+            db->ChannelsC[k].Name = NameOf(name.c_str());
         }
     }
     (terrestrial ? db->ChannelTCount : db->ChannelCCount) = static_cast<std::uint16_t>(channels);
@@ -344,7 +344,7 @@ private slots:
             Child<QLineEdit>(b.channel, field)
                 ->setText(QString::fromLatin1(field) == "cxTE_VideoPID" ? "$100" : "65536");
             QVERIFY(b.channel->PressOk());
-            const TBandChannel c = b.pages->Band().GetChannel(*b.e.db, 1);
+            const TBandChannelRec& c = b.pages->Band().data.Channel(*b.e.db, 1);
             QCOMPARE(c.VideoPID, 256);
             QCOMPARE(NameToStr(c.Name), std::string("New name"));
             QCOMPARE(c.Frequency, 500000u);

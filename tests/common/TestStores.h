@@ -1,7 +1,8 @@
 #pragma once
 
-// Helpers for the database tests: stores on the heap (a store is ~600 KB), random stores, and comparison of
-// what is part of the database (records below the counts; slots beyond them are not).
+// Stores for every test: on the heap (a store is ~600 KB), random ones, a small fixture with one known
+// record of each kind, and comparison of what is part of the database (records below the counts; slots
+// beyond them are not) or of every byte. Plain C++, for the database tests and the GUI tests alike.
 
 #include "Database.h"
 
@@ -159,4 +160,50 @@ inline TName NameOf(const char* text) {
     TName n{};
     StrToName(text, n);
     return n;
+}
+
+// Two LNBs, two satellites (one naming an LNB beyond the list), three transponders (one naming a satellite
+// beyond the list), three channels (one naming a transponder beyond the list), plans and channels of both
+// bands, and a name that fills all 16 bytes.
+inline std::unique_ptr<TDatabase> FixtureStore() {
+    auto db = NewDb();
+    db->LNBCount = 2;
+    db->LNBList[0] = {NameOf("UNIVERSAL"), 11700, 9750, 10600, 0, 0, 0, 0, 6, 0};
+    db->LNBList[1] = {{}, 0, 10000, 0, 0, 0, 5, 2, 9, 1};
+    for (std::size_t i = 0; i < 16; ++i)
+        db->LNBList[1].Name[i] = static_cast<std::uint8_t>('A' + i); // 16 bytes, no NUL
+
+    db->SatCount = 2;
+    db->SatList[0] = {NameOf("Astra 19.2E"), 0, 2, 2, 6, 0x80C0};
+    db->SatList[1] = {NameOf("Lost LNB"), 7, 1, 0, 4, 300};
+
+    db->TPCount = 3;
+    db->TPList[0] = {0, NameOf("ASTRA NET"), 11747, 27500, 1};
+    db->TPList[1] = {1, NameOf("W NET"), 10729, 22000, 0};
+    db->TPList[2] = {9, NameOf("NOWHERE"), 12000, 30000, 3};
+
+    db->ChannelSCount = 3;
+    // Service fields (video, audio, PCR, scrambled, radio, video codec, audio codec), then TPIndex, SID, Name.
+    db->ChannelsS[0] = {{5101, 5102, 5101, 0, 0, 1, 2}, 0, 28006, NameOf("Das Erste HD")};
+    db->ChannelsS[1] = {{0, 800, 800, 3, 1, 7, 9}, 1, 300, NameOf("Jazz")};
+    db->ChannelsS[2] = {{1, 2, 3, 0, 0, 0, 3}, 40, 7, NameOf("Orphan")};
+
+    TFreqPlan& t0 = db->FreqPlansT[0];
+    t0.Name = NameOf("UHF");
+    t0.EntryCount = 2;
+    t0.Entries[0] = {NameOf("CH21"), 474000, 1, 4, 0, 0};
+    t0.Entries[1] = {NameOf("CH5"), 175250, 0, 0, 55, 0};
+    db->FreqPlansT[3].EntryCount = 1;
+    db->FreqPlansT[3].Entries[0] = {NameOf("X"), 64020, 1, 0, 0, 0};
+    TFreqPlan& c0 = db->FreqPlansC[0];
+    c0.Name = NameOf("CABLE");
+    c0.EntryCount = 1;
+    c0.Entries[0] = {NameOf("S21"), 306000, 1, 9, 0, 0};
+
+    db->ChannelTCount = 1;
+    // Service fields, then PlanChannel, Frequency, Bandwidth, Name, then (terrestrial) System and Profile.
+    db->ChannelsT[0] = {{{100, 101, 100, 2, 2, 2, 8}, NameOf("CH23"), 490000, 0, NameOf("Regional")}, 1, 1};
+    db->ChannelCCount = 1;
+    db->ChannelsC[0] = {{{200, 201, 200, 0, 0, 0, 5}, NameOf("S22"), 314000, 1, NameOf("Cable One")}};
+    return db;
 }

@@ -1,0 +1,67 @@
+#include "Lists.h"
+
+#include "DatabaseOps.h"
+
+namespace {
+
+constexpr std::array<double, 5> kTerrestrialMHz = {1.7, 5.0, 6.0, 7.0, 8.0};
+constexpr std::array<double, 3> kCableMHz = {6.0, 7.0, 8.0};
+
+} // namespace
+
+int TBand::InsertChannel(TDatabase& db) const {
+    return terrestrial ? InsertChannelT(db) : InsertChannelC(db);
+}
+
+void TBand::DeleteChannels(TDatabase& db, std::span<const int> positions) const {
+    terrestrial ? DeleteChannelsT(db, positions) : DeleteChannelsC(db, positions);
+}
+
+void TBand::MoveChannel(TDatabase& db, std::size_t from, std::size_t to) const {
+    terrestrial ? MoveChannelT(db, from, to) : MoveChannelC(db, from, to);
+}
+
+const TBand& TerrestrialBand() {
+    static const TBand band{true,       TListId::PlansT, TListId::ChannelsT, TDatabase::ChannelTCapacity,
+                            "ANALOG T", "DVB-T/T2",      kTerrestrialMHz,    ""};
+    return band;
+}
+
+const TBand& CableBand() {
+    static const TBand band{false,    TListId::PlansC, TListId::ChannelsC, TDatabase::ChannelCCapacity,
+                            "ANALOG", "DVB-C",         kCableMHz,          "0.0 MHz"};
+    return band;
+}
+
+TInsertCheck CheckInsert(const TDatabase& db, TListId list, int plan) {
+    const auto room = [](std::size_t count, std::size_t capacity) {
+        return count < capacity ? TInsertCheck::Ok : TInsertCheck::Full;
+    };
+    switch (list) {
+    case TListId::Satellites:
+        return room(db.SatCount, TDatabase::SatCapacity);
+    case TListId::Transponders:
+        if (db.TPCount >= TDatabase::TPCapacity)
+            return TInsertCheck::Full;
+        return db.SatCount == 0 ? TInsertCheck::NoParent : TInsertCheck::Ok;
+    case TListId::ChannelsS:
+        if (db.ChannelSCount >= TDatabase::ChannelSCapacity)
+            return TInsertCheck::Full;
+        return db.TPCount == 0 ? TInsertCheck::NoParent : TInsertCheck::Ok;
+    case TListId::PlansT:
+    case TListId::PlansC: {
+        const TBand& band = list == TListId::PlansT ? TerrestrialBand() : CableBand();
+        if (plan < 0 || static_cast<std::size_t>(plan) >= TDatabase::PlanCount)
+            return TInsertCheck::Full;
+        return room(band.Plans(db)[static_cast<std::size_t>(plan)].EntryCount, TFreqPlan::EntryCapacity);
+    }
+    case TListId::ChannelsT:
+        return room(db.ChannelTCount, TDatabase::ChannelTCapacity);
+    case TListId::ChannelsC:
+        return room(db.ChannelCCount, TDatabase::ChannelCCapacity);
+    case TListId::LNBs:
+    case TListId::Settings:
+        break;
+    }
+    return TInsertCheck::Full; // nothing is ever inserted into the LNB list or the settings
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+// The lists of the store by name, the band description that lets the terrestrial and cable lists be
+// handled by one piece of code, and the rules an insert must meet.
+
+#include "Database.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+enum class TListId : std::uint8_t {
+    LNBs,
+    Satellites,
+    Transponders,
+    ChannelsS,
+    PlansT,
+    ChannelsT,
+    PlansC,
+    ChannelsC,
+    Settings, // the four settings blocks
+};
+inline constexpr std::size_t kListCount = 9;
+
+using TPlans = std::array<TFreqPlan, TDatabase::PlanCount>;
+
+// Everything in which the terrestrial and the cable lists differ, as data.
+struct TBand {
+    bool terrestrial;
+    TListId plans;
+    TListId channels;
+    std::size_t channelCapacity;
+    const char* analogText;  // a plan entry's "System" cell: analog...
+    const char* digitalText; // ...and digital
+    std::span<const double> bandwidthMHz;
+    const char* channelBandwidthFormat; // the channel grid's "Bandwidth" format ("" = the natural number)
+
+    TPlans& Plans(TDatabase& db) const { return terrestrial ? db.FreqPlansT : db.FreqPlansC; }
+    const TPlans& Plans(const TDatabase& db) const { return terrestrial ? db.FreqPlansT : db.FreqPlansC; }
+    std::size_t ChannelCount(const TDatabase& db) const { return terrestrial ? db.ChannelTCount : db.ChannelCCount; }
+    TBandChannelRec& Channel(TDatabase& db, std::size_t i) const {
+        return terrestrial ? static_cast<TBandChannelRec&>(db.ChannelsT.at(i)) : db.ChannelsC.at(i);
+    }
+    const TBandChannelRec& Channel(const TDatabase& db, std::size_t i) const {
+        return terrestrial ? static_cast<const TBandChannelRec&>(db.ChannelsT.at(i)) : db.ChannelsC.at(i);
+    }
+    // Codes beyond the table show as its last entry.
+    double BandwidthMHz(std::uint8_t code) const {
+        return code < bandwidthMHz.size() ? bandwidthMHz[code] : bandwidthMHz.back();
+    }
+    int InsertChannel(TDatabase& db) const;
+    void DeleteChannels(TDatabase& db, std::span<const int> positions) const;
+    void MoveChannel(TDatabase& db, std::size_t from, std::size_t to) const;
+};
+
+const TBand& TerrestrialBand();
+const TBand& CableBand();
+
+// Whether an insert into a list can happen: not when the list is full, and a transponder needs a satellite
+// to belong to, a channel a transponder. (A plan entry is checked against plan `plan`.)
+enum class TInsertCheck { Ok, Full, NoParent };
+TInsertCheck CheckInsert(const TDatabase& db, TListId list, int plan = 0);

@@ -1,0 +1,53 @@
+#pragma once
+
+// One change to the store, as a command hands it to the editor: its name, the lists it touches and how,
+// the mutation itself, and where the focus goes afterwards. The editor runs every change through one
+// place (TEditorContext::Apply), which marks the database modified and refreshes exactly the views that
+// show what was touched.
+
+#include "Lists.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct TTouched {
+    enum class Kind {
+        Record,    // the fields of one record; counts and order as they were
+        Appended,  // one record added at the end
+        Reordered, // records moved within the list; every reference to them was rewritten to follow
+        Changed,   // anything at all: counts, order, references
+        Name,      // a plan's name
+    };
+    TListId list;
+    Kind kind;
+    int record = -1; // Record, Appended: which
+    int plan = -1;   // plan lists: which plan
+
+    static TTouched Record(TListId list, int record, int plan = -1) { return {list, Kind::Record, record, plan}; }
+    static TTouched Appended(TListId list, int record, int plan = -1) { return {list, Kind::Appended, record, plan}; }
+    static TTouched Reordered(TListId list, int plan = -1) { return {list, Kind::Reordered, -1, plan}; }
+    static TTouched Changed(TListId list, int plan = -1) { return {list, Kind::Changed, -1, plan}; }
+    static TTouched Name(TListId list, int plan) { return {list, Kind::Name, -1, plan}; }
+};
+
+struct TFocus {
+    enum class Kind {
+        None,    // the grids keep their focus
+        Record,  // the grid of `list` focuses `record`
+        SameRow, // the grid of `list` keeps the focus on the row it was on (the last one if fewer remain)
+    };
+    Kind kind = Kind::None;
+    TListId list = TListId::LNBs;
+    int record = -1;
+
+    static TFocus OnRecord(TListId list, int record) { return {Kind::Record, list, record}; }
+    static TFocus SameRowOf(TListId list) { return {Kind::SameRow, list, -1}; }
+};
+
+struct TEdit {
+    std::string label; // what the step is called: "delete 3 channels"
+    std::vector<TTouched> touched;
+    std::function<void(TDatabase&)> mutate;
+    TFocus focus;
+};
