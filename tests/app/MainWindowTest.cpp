@@ -9,6 +9,7 @@
 #include "TestStores.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -400,18 +401,26 @@ private slots:
         QTest::mouseClick(&clicked, Qt::LeftButton, {}, QPoint(100, 100));
         QVERIFY(!clicked.isVisible());
 
+        // The first tick closes it and stops the timer for good (the tick is the timer's handler).
         TF_Splash ticking;
         ticking.show();
-        QTRY_VERIFY_WITH_TIMEOUT(!ticking.isVisible(), 3000);
+        ticking.Timer1Timer();
+        QVERIFY(!ticking.isVisible());
         QVERIFY(!ticking.TimerActive());
-        // As the About window, after its tick, it stays until clicked.
-        bool stillOpen = false;
-        QTimer::singleShot(1300, &ticking, [&] {
-            stillOpen = ticking.isVisible();
+        // As the About window, after its tick, only a click closes it: no timer is left to do so.
+        bool timerRunning = true;
+        QTimer poll; // answers the modal window once it runs (polled: showing it may take a moment)
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, &ticking, [&] {
+            if (QApplication::activeModalWidget() != &ticking)
+                return;
+            poll.stop();
+            timerRunning = ticking.TimerActive();
             ticking.Image1Click();
         });
+        poll.start();
         ticking.ShowModal();
-        QVERIFY(stillOpen);
+        QVERIFY(!timerRunning);
         QCOMPARE(ticking.findChild<QLabel*>("Label1")->text(), QStringLiteral("05.09.2018 - V1.4"));
     }
 

@@ -297,7 +297,8 @@ private slots:
             QWidget other;
             other.show();
             other.setFocus();
-            QCoreApplication::sendEvent(&spin, new QFocusEvent(QEvent::FocusOut));
+            QFocusEvent focusOut(QEvent::FocusOut);
+            QCoreApplication::sendEvent(&spin, &focusOut);
             QVERIFY(edit->text().startsWith(typed));
             return;
         }

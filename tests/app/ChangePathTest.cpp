@@ -1,0 +1,195 @@
+// Every editing command once, through the real window: exactly the grids that show what it touched tell
+// their views about a change, and the database is modified afterwards.
+
+#include "BandChannelDialog.h"
+#include "BandPages.h"
+#include "ChannelDialog.h"
+#include "DialogTestSupport.h"
+#include "EditorFixture.h"
+#include "FreqDialog.h"
+#include "LNBDialog.h"
+#include "NameEdit.h"
+#include "SatDialog.h"
+#include "SatellitePages.h"
+#include "SettingsDialog.h"
+#include "SpinEdit.h"
+#include "TPDialog.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The fixture with a user LNB, and a second transponder and channel on satellite 0.
+std::unique_ptr<TDatabase> Store() {
+    auto db = FixtureStore();
+    db->LNBList[0].UserLNB = 1;
+    db->TPCount = 4;
+    db->TPList[3] = {0, NameOf("MORE"), 12500, 27500, 0};
+    db->ChannelSCount = 4;
+    db->ChannelsS[3] = db->ChannelsS[0];
+    db->ChannelsS[3].TPIndex = 3;
+    db->FreqPlansC[0].EntryCount = 2;
+    db->FreqPlansC[0].Entries[1] = db->FreqPlansC[0].Entries[0];
+    return db;
+}
+
+void Rename(QDialog* d, const char* field) {
+    Type(Child<TNameEdit>(d, field), QStringLiteral("Renamed"));
+}
+
+} // namespace
+
+class ChangePathTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyCommandRefreshesExactlyTheGridsItTouched() {
+        struct Case {
+            const char* command;
+            std::function<void(TEditorFixture&)> run;
+            QStringList grids; // the grids that change
+        };
+        const auto ok = [](auto* dialog) { QVERIFY(dialog->PressOk()); };
+        const std::vector<Case> cases = {
+            {"insert satellite", [](TEditorFixture& e) { e.window->SatellitePages().Insert1Click(); }, {"cxGTV_SAT"}},
+            {"delete satellite",
+             [](TEditorFixture& e) {
+                 e.window->SatellitePages().cxGTV_SAT()->SetFocusedRecordIndex(0);
+                 e.prompter.confirmAnswers = {true};
+                 e.window->SatellitePages().DeleteSatelitte1Click();
+             },
+             {"cxGTV_SAT", "cxGTV_TP", "cxGTV_Channel"}},
+            {"insert transponder", [](TEditorFixture& e) { e.window->SatellitePages().Insert2Click(); }, {"cxGTV_TP"}},
+            {"delete transponder",
+             [](TEditorFixture& e) {
+                 e.window->SatellitePages().cxGTV_TP()->SetFocusedRecordIndex(1);
+                 e.prompter.confirmAnswers = {true};
+                 e.window->SatellitePages().Delete1Click();
+             },
+             {"cxGTV_TP", "cxGTV_Channel"}},
+            {"insert channel", [](TEditorFixture& e) { e.window->SatellitePages().Insert3Click(); }, {"cxGTV_Channel"}},
+            {"delete channels",
+             [](TEditorFixture& e) {
+                 e.window->SatellitePages().cxGTV_Channel()->SelectRecord(1, false);
+                 e.prompter.confirmAnswers = {true};
+                 e.window->SatellitePages().Delete2Click();
+             },
+             {"cxGTV_Channel"}},
+            {"rename a user LNB",
+             [ok](TEditorFixture& e) {
+                 e.window->LNBDialog()->LoadRecord(0);
+                 Rename(e.window->LNBDialog(), "cxTE_LNB_Descr");
+                 ok(e.window->LNBDialog());
+             },
+             {"cxGTV_LNB", "cxGTV_SAT"}},
+            {"rename a satellite",
+             [ok](TEditorFixture& e) {
+                 e.window->SATDialog()->LoadRecord(0);
+                 Rename(e.window->SATDialog(), "cxTE_SAT_Descr");
+                 ok(e.window->SATDialog());
+             },
+             {"cxGTV_SAT", "cxGTV_TP", "cxGTV_Channel"}},
+            {"move a satellite",
+             [ok](TEditorFixture& e) {
+                 e.window->SATDialog()->LoadRecord(0);
+                 Type(Child<TSpinEdit>(e.window->SATDialog(), "cxSE_No"), QStringLiteral("2"));
+                 ok(e.window->SATDialog());
+             },
+             {"cxGTV_SAT"}},
+            {"retune a transponder",
+             [ok](TEditorFixture& e) {
+                 e.window->TPDialog()->LoadRecord(0);
+                 Type(Child<TSpinEdit>(e.window->TPDialog(), "cxSE_Frequency"), QStringLiteral("11748"));
+                 ok(e.window->TPDialog());
+             },
+             {"cxGTV_TP", "cxGTV_Channel"}},
+            {"rename a channel",
+             [ok](TEditorFixture& e) {
+                 e.window->ChannelsDialog()->LoadRecord(0);
+                 Rename(e.window->ChannelsDialog(), "cxTE_Channel");
+                 ok(e.window->ChannelsDialog());
+             },
+             {"cxGTV_Channel"}},
+            {"insert terrestrial plan entry",
+             [](TEditorFixture& e) { e.window->TerrestrialPages().InsertEntryClick(); },
+             {"cxGTV_FreqPlanT"}},
+            {"edit cable plan entry",
+             [ok](TEditorFixture& e) {
+                 e.window->FreqCDialog()->LoadRecord(0, 0);
+                 Rename(e.window->FreqCDialog(), "cxTE_Channel");
+                 ok(e.window->FreqCDialog());
+             },
+             {"cxGTV_FreqPlanC"}},
+            {"delete cable plan entries",
+             [](TEditorFixture& e) {
+                 e.window->CablePages().PlanGrid()->SelectRecord(1, false);
+                 e.prompter.confirmAnswers = {true};
+                 e.window->CablePages().DeleteEntriesClick();
+             },
+             {"cxGTV_FreqPlanC"}},
+            {"rename terrestrial plan",
+             [](TEditorFixture& e) {
+                 e.prompter.inputAnswers = {QStringLiteral("NEW")};
+                 e.window->TerrestrialPages().RenameClick();
+                 QCOMPARE(e.window->TerrestrialPages().PlanSelector()->itemText(0), QStringLiteral("NEW"));
+             },
+             {}},
+            {"insert terrestrial channel",
+             [](TEditorFixture& e) { e.window->TerrestrialPages().InsertChannelClick(); },
+             {"cxGTV_ChannelT"}},
+            {"edit cable channel",
+             [ok](TEditorFixture& e) {
+                 e.window->ChannelCDialog()->LoadRecord(0);
+                 Rename(e.window->ChannelCDialog(), "cxTE_Channel");
+                 ok(e.window->ChannelCDialog());
+             },
+             {"cxGTV_ChannelC"}},
+            {"delete terrestrial channels",
+             [](TEditorFixture& e) {
+                 e.window->TerrestrialPages().ChannelGrid()->SelectRecord(0, false);
+                 e.prompter.confirmAnswers = {true};
+                 e.window->TerrestrialPages().DeleteChannelsClick();
+             },
+             {"cxGTV_ChannelT"}},
+            {"device settings",
+             [](TEditorFixture& e) {
+                 e.window->SettingsDialog()->FormShow();
+                 e.window->SettingsDialog()->cxB_UpdateClick();
+             },
+             {}},
+        };
+
+        for (const Case& c : cases) {
+            TEditorFixture e;
+            e.StartWith(*Store());
+            // Every way a model tells its views that something changed.
+            std::vector<std::pair<QString, std::unique_ptr<QSignalSpy>>> spies;
+            for (TGridView* g : e.window->findChildren<TGridView*>()) {
+                QAbstractItemModel* m = g->Model();
+                spies.emplace_back(g->objectName(), std::make_unique<QSignalSpy>(m, &QAbstractItemModel::dataChanged));
+                spies.emplace_back(g->objectName(), std::make_unique<QSignalSpy>(m, &QAbstractItemModel::rowsInserted));
+                spies.emplace_back(g->objectName(), std::make_unique<QSignalSpy>(m, &QAbstractItemModel::modelReset));
+            }
+            QVERIFY(!e.window->IsModified());
+            c.run(e);
+            QStringList changed;
+            for (const auto& [grid, spy] : spies) {
+                if (spy->count() > 0 && !changed.contains(grid))
+                    changed << grid;
+            }
+            changed.sort();
+            QStringList expected = c.grids;
+            expected.sort();
+            QVERIFY2(changed == expected, qPrintable(QStringLiteral("%1: %2").arg(c.command, changed.join(u' '))));
+            QVERIFY2(e.window->IsModified(), c.command);
+        }
+    }
+};
+
+QTEST_MAIN(ChangePathTest)
+#include "ChangePathTest.moc"
