@@ -128,6 +128,17 @@ void BM_SortChannelsByName(benchmark::State& state) {
     }
 }
 
+// What the commands that move or delete records pay for most: refilling the 5000 rows of the channel grid.
+void BM_RebuildChannelGrid(benchmark::State& state) {
+    Window w;
+    TGridPage& page = w.main.SatellitePages().ChannelPage();
+    for (auto _ : state) {
+        page.Rebuild();
+        QApplication::processEvents();
+    }
+}
+
+BENCHMARK(BM_RebuildChannelGrid)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_DeleteSatelliteCascade)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_DeleteTransponder)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_DeleteThousandChannels)->Unit(benchmark::kMillisecond)->Iterations(20);

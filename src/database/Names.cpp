@@ -24,7 +24,9 @@ std::string NameToStr(const TName& name) {
 
 std::string Latin1ToUtf8(std::string_view latin1) {
     std::string out;
-    out.reserve(latin1.size() * 2);
+    out.reserve(latin1.size() + static_cast<std::size_t>(std::count_if(latin1.begin(), latin1.end(), [](char c) {
+                    return static_cast<unsigned char>(c) >= 0x80;
+                })));
     for (const char c : latin1) {
         const auto b = static_cast<unsigned char>(c);
         if (b < 0x80) {

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <unordered_set>
 
 namespace {
 
@@ -341,7 +342,10 @@ TGridView::TGridView(QWidget* parent)
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TGridView::TrackSelection);
     connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { m_table->verticalHeader()->viewport()->update(); });
-    connect(m_proxy, &QAbstractItemModel::modelReset, this, [this] { m_selectionOrder.clear(); });
+    connect(m_proxy, &QAbstractItemModel::modelReset, this, [this] {
+        m_selectionOrder.clear();
+        m_selectionMembers.clear();
+    });
     connect(m_header, &QHeaderView::sectionResized, this, [this](int section, int, int newSize) {
         // A column the user dragged keeps its new share from now on.
         if (!m_sharing && section < static_cast<int>(m_naturalWidths.size()))
@@ -467,29 +471,39 @@ void TGridView::SetFocusedRowIndex(int row) {
 }
 
 void TGridView::TrackSelection(const QItemSelection& selected, const QItemSelection& deselected) {
-    for (const QModelIndex& idx : deselected.indexes()) {
-        if (idx.column() == 0 && idx.isValid())
-            m_selectionOrder.removeAll(m_proxy->mapToSource(idx).row());
+    // By ranges of rows, with a set for membership: selecting or clearing thousands of rows stays linear.
+    for (const QItemSelectionRange& range : deselected) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            m_selectionMembers.erase(m_proxy->mapToSource(m_proxy->index(row, 0)).row());
     }
-    for (const QModelIndex& idx : selected.indexes()) {
-        if (idx.column() != 0)
-            continue;
-        const int record = m_proxy->mapToSource(idx).row();
-        if (!m_selectionOrder.contains(record))
-            m_selectionOrder.append(record);
+    for (const QItemSelectionRange& range : selected) {
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            const int record = m_proxy->mapToSource(m_proxy->index(row, 0)).row();
+            if (m_selectionMembers.insert(record).second)
+                m_selectionOrder.push_back(record);
+        }
+    }
+    if (m_selectionOrder.size() > 2 * m_selectionMembers.size() + 64) { // drop what was deselected
+        std::erase_if(m_selectionOrder, [this](int record) { return !m_selectionMembers.count(record); });
+        std::unordered_set<int> seen;
+        std::erase_if(m_selectionOrder, [&seen](int record) { return !seen.insert(record).second; });
     }
 }
 
 QList<int> TGridView::SelectedRecordIndexes() const {
-    std::set<int> selected;
-    for (const QModelIndex& idx : m_table->selectionModel()->selectedRows())
-        selected.insert(m_proxy->mapToSource(idx).row());
+    std::unordered_set<int> selected;
+    for (const QItemSelectionRange& range : m_table->selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            selected.insert(m_proxy->mapToSource(m_proxy->index(row, 0)).row());
+    }
     QList<int> ordered;
     for (int record : m_selectionOrder) {
-        if (selected.erase(record) > 0)
+        if (m_selectionMembers.count(record) && selected.erase(record) > 0)
             ordered.append(record);
     }
-    for (int record : selected) // selected without our noticing (should not happen): in record order
+    std::vector<int> rest(selected.begin(), selected.end()); // selected without our noticing: record order
+    std::sort(rest.begin(), rest.end());
+    for (int record : rest)
         ordered.append(record);
     return ordered;
 }
@@ -507,6 +521,7 @@ void TGridView::SelectRecord(int record, bool addToSelection) {
 void TGridView::ClearSelection() {
     m_table->selectionModel()->clearSelection();
     m_selectionOrder.clear();
+    m_selectionMembers.clear();
 }
 
 int TGridView::RowCount() const {

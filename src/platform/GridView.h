@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <unordered_set>
 #include <vector>
 
 class QMenu;
@@ -111,6 +112,7 @@ private:
     QStringList m_filterBoxTexts;
     std::function<void(int)> m_customFilter;
     std::vector<int> m_naturalWidths;
-    QList<int> m_selectionOrder;
+    std::vector<int> m_selectionOrder;          // records in the order the user selected them
+    std::unordered_set<int> m_selectionMembers; // which of them are selected now
     bool m_sharing = false;
 };
