@@ -26,6 +26,16 @@ void AppendUtf8(char32_t cp, std::string& out) {
     }
 }
 
+// How many character widths a character takes: East Asian wide and full-width characters take two.
+int CharWidth(char32_t cp) {
+    const bool wide = (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0xA4CF && cp != 0x303F) ||
+                      (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+                      (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFF60) ||
+                      (cp >= 0xFFE0 && cp <= 0xFFE6) || (cp >= 0x1F300 && cp <= 0x1F64F) ||
+                      (cp >= 0x1F900 && cp <= 0x1F9FF) || (cp >= 0x20000 && cp <= 0x3FFFD);
+    return wide ? 2 : 1;
+}
+
 } // namespace
 
 std::string CleanUtf8(std::string_view text) {
@@ -67,7 +77,7 @@ std::vector<int> ColumnWidths(const TSheet& sheet, std::size_t columns) {
             int line = 0;
             int widest = 0;
             ForEachCodePoint(texts[c], [&](char32_t cp) {
-                line = cp == U'\n' ? 0 : line + 1;
+                line = cp == U'\n' ? 0 : line + CharWidth(cp);
                 widest = std::max(widest, line);
             });
             longest[c] = std::max(longest[c], widest + extra);
