@@ -390,7 +390,7 @@ TEST(SheetNames, TabNamesAreWhatExcelAccepts) {
         EXPECT_EQ(SheetName(c.name), c.expected) << c.name;
 }
 
-TEST(SheetWriteErrors, UnwritableTargetsLeaveNothing) {
+TEST(SheetFiles, UnwritableTargetsLeaveNothing) {
     const struct {
         const char* what;
         std::string target; // relative to the test folder
@@ -447,7 +447,7 @@ private:
     void (*m_oldHandler)(int) = nullptr;
 };
 
-TEST(SheetWriteErrors, AFailedWriteKeepsTheOldFileAndASuccessfulOneReplacesIt) {
+TEST(SheetFiles, AFailedWriteKeepsTheOldFileAndASuccessfulOneReplacesIt) {
     const TFixture big = BigSheet();
     for (const TSheetFormat format : kFormats) {
         SCOPED_TRACE("." + std::string(SheetExtension(format)));
@@ -473,7 +473,19 @@ TEST(SheetWriteErrors, AFailedWriteKeepsTheOldFileAndASuccessfulOneReplacesIt) {
     }
 }
 
-TEST(SheetWriteErrors, SheetsTooBigForTheFormatAreRefused) {
+TEST(SheetFiles, ASymbolicLinkIsWrittenThroughAndStays) {
+    TTempDir dir;
+    fs::create_directory(dir / "real");
+    WriteFile(dir / "real/list.csv", "old");
+    fs::create_symlink("real/list.csv", dir / "link.csv");
+    const TSheetResult result = WriteSheet(dir / "link.csv", TSheet{"", {"No"}, {{"1"}}}, TSheetFormat::Csv);
+    ASSERT_TRUE(result) << result.message;
+    EXPECT_TRUE(fs::is_symlink(dir / "link.csv"));
+    EXPECT_EQ(ReadFile(dir / "real/list.csv"), "\xEF\xBB\xBFNo\r\n1\r\n");
+    EXPECT_EQ(Entries(dir.Path() / "real"), std::vector<std::string>{"list.csv"});
+}
+
+TEST(SheetFiles, SheetsTooBigForTheFormatAreRefused) {
     TSheet tall{"Tall", {"No"}, std::vector<std::vector<std::string>>(65536, {"x"})};
     TSheet wide{"Wide", std::vector<std::string>(257, "c"), {}};
     TSheet longText{"Long", {"Name"}, {{"short"}, {std::string(32768, 'x')}}};
