@@ -7,6 +7,7 @@
 #include "DatabaseFile.h"
 #include "DatabaseOps.h"
 #include "FreqDialog.h"
+#include "GridExport.h"
 #include "GridPage.h"
 #include "IniFile.h"
 #include "KeyIndicators.h"
@@ -169,9 +170,7 @@ void Tf_main::BuildRibbon() {
     database->AddSeparator();
     auto* exportExcel = new QAction(Icon("excel"), QStringLiteral("Export to Excel"), this);
     exportExcel->setObjectName(QStringLiteral("aExportExcel"));
-    connect(exportExcel, &QAction::triggered, this, [this] {
-        m_prompter.Inform(this, {}, QStringLiteral("Export to Excel is not available in this version."));
-    });
+    connect(exportExcel, &QAction::triggered, this, &Tf_main::aExportExcelExecute);
     database->AddLargeButton(QStringLiteral("dxBarLargeButton5"), exportExcel);
 
     TRibbonGroup* device = ribbon->AddGroup(QStringLiteral("dxRibbon1Tab1DVBZTQ"), QStringLiteral("DVB ZTQ"));
@@ -466,6 +465,59 @@ Tf_main::SaveResult Tf_main::dxBLB_SaveClick() {
     }
     SetModified(false);
     return SaveResult::Saved;
+}
+
+Tf_main::ExportTarget Tf_main::ExportTargetOfActivePage() const {
+    // Before a band is applied no page is shown, and there is nothing to export.
+    const int page = m_pages->isVisible() ? m_pages->currentIndex() : -1;
+    if (page < 0 || !m_pages->isTabVisible(page))
+        return {};
+    const auto plan = [](const TBandPages& band, const char* prefix) {
+        return QString::fromLatin1(prefix) + band.PlanSelector()->currentText() + QStringLiteral(".xls");
+    };
+    switch (page) {
+    case PageChannelS:
+        return {m_satellite->cxGTV_Channel(), QStringLiteral("QM27VR_Channels.xls")};
+    case PageTPS:
+        return {m_satellite->cxGTV_TP(), QStringLiteral("QM27VR_TPs.xls")};
+    case PageSatS:
+        return {m_satellite->cxGTV_SAT(), QStringLiteral("QM27VR_Satellites.xls")};
+    case PageLNBS:
+        return {m_satellite->cxGTV_LNB(), QStringLiteral("QM27VR_LNBs.xls")};
+    case PageFreqC:
+        return {m_cable->PlanGrid(), plan(*m_cable, "DVBC_FreqPlan_")};
+    case PageChannelC:
+        return {m_cable->ChannelGrid(), QStringLiteral("DVBC_Channels.xls")};
+    case PageFreqT:
+        return {m_terrestrial->PlanGrid(), plan(*m_terrestrial, "DVBT_FreqPlan_")};
+    case PageChannelT:
+        return {m_terrestrial->ChannelGrid(), QStringLiteral("DVBT_Channels.xls")};
+    default:
+        return {};
+    }
+}
+
+void Tf_main::aExportExcelExecute() {
+    const ExportTarget target = ExportTargetOfActivePage();
+    if (!target.grid)
+        return;
+    // The Excel 97-2003 workbook stays the default; the other types are there because users ask for them.
+    const TFileDialogSpec spec{QStringLiteral("Export to Excel"),
+                               QStringLiteral("Excel Files (*.xls);;Excel Workbook (*.xlsx);;CSV, UTF-8 (*.csv)"),
+                               QStringLiteral("xls"), true};
+    const QString proposal =
+        m_lastExportFolder.isEmpty() ? target.defaultName : m_lastExportFolder + u'/' + target.defaultName;
+    const std::optional<TPrompter::TFileChoice> choice = m_prompter.SaveFileAs(this, spec, proposal);
+    if (!choice)
+        return;
+    static constexpr TSheetFormat kFormats[] = {TSheetFormat::Xls, TSheetFormat::Xlsx, TSheetFormat::Csv};
+    const TSheetFormat format = kFormats[choice->filter >= 0 && choice->filter < 3 ? choice->filter : 0];
+    // The type decides the extension: a name typed as list.txt is written as list.xls.
+    const QString path = QFile::decodeName(WithExtension(LocalPath(choice->path), format).c_str());
+    m_lastExportFolder = QFileInfo(path).absolutePath();
+    const TSheet sheet = SheetOf(*target.grid, m_pages->tabText(m_pages->currentIndex()));
+    if (const TSheetResult written = WriteSheet(LocalPath(path), sheet, format); !written)
+        m_prompter.Error(this, QString::fromStdString(written.message));
 }
 
 void Tf_main::closeEvent(QCloseEvent* event) {

@@ -26,6 +26,7 @@ class TF_TP;
 class TF_Settings;
 class TF_Splash;
 class TGridPage;
+class TGridView;
 class TIniFile;
 class TKeyIndicators;
 class TRibbonProgress;
@@ -76,6 +77,13 @@ public:
     // Load Database and Save Database.
     void aLoadDatabaseExecute();
     SaveResult dxBLB_SaveClick();
+    // Export to Excel: the grid of the active page, as .xls (or .xlsx or CSV, as the user chooses).
+    void aExportExcelExecute();
+    struct ExportTarget {
+        TGridView* grid = nullptr;
+        QString defaultName;
+    };
+    ExportTarget ExportTargetOfActivePage() const;
 
     void SetSplash(TF_Splash* splash) { m_splash = splash; }
     // Device Settings: the settings dialog, filled from the store, shown modally.
@@ -125,6 +133,7 @@ private:
     QString m_programDir;
     QString m_lastOpenName;
     QString m_lastSaveName;
+    QString m_lastExportFolder;
     bool m_shown = false;
 
     TSatellitePages* m_satellite = nullptr;

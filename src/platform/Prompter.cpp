@@ -37,10 +37,19 @@ void TQtPrompter::Error(QWidget* parent, const QString& text) {
 
 namespace {
 
-std::optional<QString> RunFileDialog(QWidget* parent, const TFileDialogSpec& spec, const QString& lastName) {
+std::optional<TPrompter::TFileChoice> RunFileDialog(QWidget* parent, const TFileDialogSpec& spec,
+                                                    const QString& lastName) {
     QFileDialog dialog(parent, spec.title);
-    dialog.setNameFilter(spec.filter);
+    const QStringList filters = spec.filter.split(QStringLiteral(";;"));
+    dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(spec.defaultSuffix);
+    // Each type brings its own extension: "(*.xlsx)" makes a typed "list" into "list.xlsx".
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+        const qsizetype star = filter.indexOf(QStringLiteral("*."));
+        const qsizetype close = filter.indexOf(u')', star);
+        if (star >= 0 && close > star)
+            dialog.setDefaultSuffix(filter.mid(star + 2, close - star - 2));
+    });
     dialog.setAcceptMode(spec.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // An open dialog takes a typed name that does not exist; reading it then reports the missing file.
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -48,7 +57,8 @@ std::optional<QString> RunFileDialog(QWidget* parent, const TFileDialogSpec& spe
         dialog.selectFile(lastName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    return TPrompter::TFileChoice{dialog.selectedFiles().constFirst(),
+                                  std::max(0, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())))};
 }
 
 } // namespace
@@ -56,10 +66,19 @@ std::optional<QString> RunFileDialog(QWidget* parent, const TFileDialogSpec& spe
 std::optional<QString> TQtPrompter::OpenFile(QWidget* parent, const TFileDialogSpec& spec, const QString& lastName) {
     TFileDialogSpec open = spec;
     open.save = false;
-    return RunFileDialog(parent, open, lastName);
+    if (const auto choice = RunFileDialog(parent, open, lastName))
+        return choice->path;
+    return std::nullopt;
 }
 
 std::optional<QString> TQtPrompter::SaveFile(QWidget* parent, const TFileDialogSpec& spec, const QString& lastName) {
+    if (const auto choice = SaveFileAs(parent, spec, lastName))
+        return choice->path;
+    return std::nullopt;
+}
+
+std::optional<TPrompter::TFileChoice> TQtPrompter::SaveFileAs(QWidget* parent, const TFileDialogSpec& spec,
+                                                              const QString& lastName) {
     TFileDialogSpec save = spec;
     save.save = true;
     return RunFileDialog(parent, save, lastName);

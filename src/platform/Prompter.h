@@ -11,7 +11,7 @@ class QWidget;
 
 struct TFileDialogSpec {
     QString title;
-    QString filter;        // in Qt's spelling: "Description (*.ext)"
+    QString filter;        // in Qt's spelling: "Description (*.ext)"; several separated by ";;"
     QString defaultSuffix; // appended to a typed name without one
     bool save = false;     // a save dialog asks before replacing an existing file
 };
@@ -29,6 +29,14 @@ public:
     // File dialogs; `lastName` is the name chosen last time (the dialogs remember it). nullopt: cancelled.
     virtual std::optional<QString> OpenFile(QWidget* parent, const TFileDialogSpec& spec, const QString& lastName) = 0;
     virtual std::optional<QString> SaveFile(QWidget* parent, const TFileDialogSpec& spec, const QString& lastName) = 0;
+    // A save dialog that offers several file types: the chosen name and the position of the chosen type
+    // in `spec.filter`. The default suffix follows the chosen type.
+    struct TFileChoice {
+        QString path;
+        int filter = 0;
+    };
+    virtual std::optional<TFileChoice> SaveFileAs(QWidget* parent, const TFileDialogSpec& spec,
+                                                  const QString& lastName) = 0;
     // A one-line input box; nullopt: cancelled. For a name field (`name`), typing is held to what a
     // 16-byte name can store, and `text` itself stays acceptable.
     virtual std::optional<QString> InputText(QWidget* parent, const QString& caption, const QString& prompt,
@@ -44,6 +52,8 @@ public:
     void Error(QWidget* parent, const QString& text) override;
     std::optional<QString> OpenFile(QWidget* parent, const TFileDialogSpec& spec, const QString& lastName) override;
     std::optional<QString> SaveFile(QWidget* parent, const TFileDialogSpec& spec, const QString& lastName) override;
+    std::optional<TFileChoice> SaveFileAs(QWidget* parent, const TFileDialogSpec& spec,
+                                          const QString& lastName) override;
     std::optional<QString> InputText(QWidget* parent, const QString& caption, const QString& prompt,
                                      const QString& text, bool name = false) override;
 

@@ -15,6 +15,7 @@ public:
     std::deque<bool> confirmAnswers;
     std::deque<std::optional<QString>> fileAnswers;
     std::deque<std::optional<QString>> inputAnswers;
+    std::deque<int> filterAnswers; // the file type chosen in a dialog that offers several; 0 when none left
 
     QStringList confirms;
     QStringList informs;
@@ -41,6 +42,17 @@ public:
     }
     std::optional<QString> SaveFile(QWidget*, const TFileDialogSpec& spec, const QString& lastName) override {
         return File(spec, lastName);
+    }
+    std::optional<TFileChoice> SaveFileAs(QWidget*, const TFileDialogSpec& spec, const QString& lastName) override {
+        const std::optional<QString> path = File(spec, lastName);
+        int filter = 0;
+        if (!filterAnswers.empty()) {
+            filter = filterAnswers.front();
+            filterAnswers.pop_front();
+        }
+        if (!path)
+            return std::nullopt;
+        return TFileChoice{*path, filter};
     }
     std::optional<QString> InputText(QWidget*, const QString& caption, const QString& prompt, const QString& text,
                                      bool = false) override {

@@ -320,6 +320,9 @@ private slots:
             void Error(QWidget*, const QString& text) override { errors << text; }
             std::optional<QString> OpenFile(QWidget*, const TFileDialogSpec&, const QString&) override { return {}; }
             std::optional<QString> SaveFile(QWidget*, const TFileDialogSpec&, const QString&) override { return {}; }
+            std::optional<TFileChoice> SaveFileAs(QWidget*, const TFileDialogSpec&, const QString&) override {
+                return {};
+            }
             std::optional<QString> InputText(QWidget*, const QString&, const QString&, const QString&, bool) override {
                 return {};
             }
