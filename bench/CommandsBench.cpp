@@ -138,6 +138,17 @@ void BM_RebuildChannelGrid(benchmark::State& state) {
     }
 }
 
+// Export to Excel of the 5000-row channel grid: the texts from the grid, then the .xls written.
+void BM_ExportChannelsXls(benchmark::State& state) {
+    Window w;
+    const QString path = w.dir.filePath(QStringLiteral("channels.xls"));
+    for (auto _ : state) {
+        w.prompter.fileAnswers = {path};
+        w.main.aExportExcelExecute();
+    }
+}
+
+BENCHMARK(BM_ExportChannelsXls)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_RebuildChannelGrid)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_DeleteSatelliteCascade)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_DeleteTransponder)->Unit(benchmark::kMillisecond)->Iterations(20);
