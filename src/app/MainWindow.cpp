@@ -39,7 +39,9 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -145,6 +147,20 @@ void Tf_main::BuildRibbon() {
                  ->defaultAction();
     m_save->setEnabled(false);
     connect(m_save, &QAction::triggered, this, [this] { dxBLB_SaveClick(); });
+    // Undo and redo take little room: two small buttons stacked beside Save.
+    m_undo = new QAction(Icon("undo"), QStringLiteral("Undo"), this);
+    m_undo->setObjectName(QStringLiteral("aUndo"));
+    m_undo->setShortcut(QKeySequence::Undo);
+    m_redo = new QAction(Icon("redo"), QStringLiteral("Redo"), this);
+    m_redo->setObjectName(QStringLiteral("aRedo"));
+    m_redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    for (QAction* a : {m_undo, m_redo})
+        addAction(a); // the keys work wherever the focus is in the window
+    connect(m_undo, &QAction::triggered, this, &Tf_main::Undo);
+    connect(m_redo, &QAction::triggered, this, &Tf_main::Redo);
+    database->AddSmallButton(QStringLiteral("dxBSB_Undo"), m_undo);
+    database->AddSmallButton(QStringLiteral("dxBSB_Redo"), m_redo);
+    UpdateUndoActions();
     database->AddSeparator();
     m_dvbs = database->AddLargeButton(QStringLiteral("dxBLB_DVBS"), QStringLiteral("DVB-S"), Icon("dvbs"), true)
                  ->defaultAction();
@@ -300,6 +316,9 @@ void Tf_main::FormShow() {
 
 void Tf_main::RefreshAll() {
     SetModified(false);
+    // Another database: the steps of the one before cannot be undone on it.
+    m_history.Clear();
+    UpdateUndoActions();
     m_satellite->RefreshAll();
     m_terrestrial->FillPlanSelector();
     m_terrestrial->RefreshChannels();
@@ -363,6 +382,58 @@ void Tf_main::ShowModal(QDialog* dialog) {
         dialog->exec();
 }
 
+void Tf_main::Undo() {
+    if (const THistory::TStep* step = m_history.Undo(m_db))
+        ShowHistoryStep(*step, step->undoFocus);
+}
+
+void Tf_main::Redo() {
+    if (const THistory::TStep* step = m_history.Redo(m_db))
+        ShowHistoryStep(*step, step->redoFocus);
+}
+
+void Tf_main::ShowHistoryStep(const THistory::TStep& step, int record) {
+    // Undo and redo change the store like any edit: the database counts as modified.
+    SetModified(true);
+    UpdateUndoActions();
+    // Going back, an appended record is gone and a deleted one is back: all but single records and plan
+    // names are refreshed as changed.
+    std::vector<TTouched> touched = step.touched;
+    for (TTouched& t : touched) {
+        if (t.kind != TTouched::Kind::Record && t.kind != TTouched::Kind::Name)
+            t.kind = TTouched::Kind::Changed;
+    }
+    m_satellite->Refresh(touched);
+    m_terrestrial->Refresh(touched);
+    m_cable->Refresh(touched);
+    UpdateCounters();
+
+    // The plan the step changed is shown, and the focus goes to the record the step touched (or the last
+    // one, where that record no longer exists).
+    TBandPages* band = step.focusList == TListId::PlansT   ? m_terrestrial
+                       : step.focusList == TListId::PlansC ? m_cable
+                                                           : nullptr;
+    if (band && step.plan >= 0 && band->SelectedPlan() != step.plan)
+        band->PlanSelector()->setCurrentIndex(step.plan);
+    TGridPage* page = PageOf(step.focusList);
+    if (!page || record < 0)
+        return;
+    const int count = static_cast<int>(page->Table().count(page->CellContext()));
+    if (count == 0)
+        return;
+    page->Grid()->ClearSelection();
+    page->FocusRecord(std::min(record, count - 1));
+}
+
+void Tf_main::UpdateUndoActions() {
+    const THistory::TStep* undo = m_history.NextUndo();
+    const THistory::TStep* redo = m_history.NextRedo();
+    m_undo->setEnabled(undo != nullptr);
+    m_redo->setEnabled(redo != nullptr);
+    m_undo->setToolTip(undo ? QStringLiteral("Undo: ") + QString::fromStdString(undo->label) : QStringLiteral("Undo"));
+    m_redo->setToolTip(redo ? QStringLiteral("Redo: ") + QString::fromStdString(redo->label) : QStringLiteral("Redo"));
+}
+
 void Tf_main::SetModified(bool modified) {
     m_save->setEnabled(modified);
 }
@@ -380,8 +451,19 @@ void Tf_main::Apply(const TEdit& edit) {
     const int focusedRow =
         edit.focus.kind == TFocus::Kind::SameRow && focusPage ? focusPage->Grid()->FocusedRowIndex() : -1;
 
+    m_history.Push(m_db, edit);
+#ifndef NDEBUG
+    // Undo restores exactly what an edit declares it touches: an edit that changed more would be undone
+    // only in part. Checked in every debug build, so every test of every command checks it.
+    const auto before = std::make_unique<TDatabase>(m_db);
+#endif
     edit.mutate(m_db);
+#ifndef NDEBUG
+    if (!DiffersOnlyIn(*before, m_db, m_history.NextUndo()->regions))
+        qFatal("The change \"%s\" altered lists it does not declare", edit.label.c_str());
+#endif
     SetModified(true);
+    UpdateUndoActions();
 
     m_satellite->Refresh(edit.touched);
     m_terrestrial->Refresh(edit.touched);

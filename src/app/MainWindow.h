@@ -5,6 +5,7 @@
 // page objects; this window composes them and is their editor context.
 
 #include "EditorContext.h"
+#include "History.h"
 #include "TextConstants.h"
 
 #include <QMainWindow>
@@ -77,6 +78,10 @@ public:
     // Load Database and Save Database.
     void aLoadDatabaseExecute();
     SaveResult dxBLB_SaveClick();
+    // Undo and redo of the changes to the store, one step at a time.
+    void Undo();
+    void Redo();
+    const THistory& History() const { return m_history; }
     // Export to Excel: the grid of the active page, as .xls (or .xlsx or CSV, as the user chooses).
     void aExportExcelExecute();
     struct ExportTarget {
@@ -123,6 +128,9 @@ private:
     void SetModified(bool modified);
     // The grid page that shows a list, or nullptr.
     TGridPage* PageOf(TListId list);
+    // The views after the store went back or forward by one step, with the focus on `record`.
+    void ShowHistoryStep(const THistory::TStep& step, int record);
+    void UpdateUndoActions();
     void ShowReadError(const TDbStatus& status, const QString& path);
     void Help();
     void About();
@@ -142,6 +150,9 @@ private:
     QTabWidget* m_pages = nullptr;
     // The ribbon's commands; the modified state is whether Save Database is enabled.
     QAction* m_save = nullptr;
+    QAction* m_undo = nullptr;
+    QAction* m_redo = nullptr;
+    THistory m_history;
     QAction* m_settings = nullptr;
     QAction* m_dvbs = nullptr;
     QAction* m_dvbt = nullptr;

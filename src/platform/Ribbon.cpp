@@ -139,6 +139,7 @@ QToolButton* TRibbonGroup::AddLargeButton(const QString& objectName, const QStri
 
 QToolButton* TRibbonGroup::AddLargeButton(const QString& objectName, QAction* action) {
     m_progressColumn = nullptr;
+    m_smallColumn = nullptr;
     auto* b = new QToolButton(this);
     b->setObjectName(objectName);
     b->setDefaultAction(action);
@@ -159,24 +160,47 @@ QToolButton* TRibbonGroup::AddLargeButton(const QString& objectName, QAction* ac
     return b;
 }
 
+QVBoxLayout* TRibbonGroup::Column(QVBoxLayout*& column) {
+    if (!column) {
+        column = new QVBoxLayout;
+        column->setContentsMargins(2, 2, 2, 2);
+        column->setSpacing(3);
+        column->addStretch(1);
+        column->addStretch(1);
+        m_items->addLayout(column);
+    }
+    return column;
+}
+
+QToolButton* TRibbonGroup::AddSmallButton(const QString& objectName, QAction* action) {
+    m_progressColumn = nullptr;
+    auto* b = new QToolButton(this);
+    b->setObjectName(objectName);
+    b->setDefaultAction(action);
+    b->setIconSize(QSize(16, 16));
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    b->setAutoRaise(true);
+    b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    b->setAccessibleName(action->text());
+    connect(action, &QAction::changed, b, [b, action] { b->setAccessibleName(action->text()); });
+    QVBoxLayout* column = Column(m_smallColumn);
+    column->insertWidget(column->count() - 1, b);
+    return b;
+}
+
 TRibbonProgress* TRibbonGroup::AddProgress(const QString& objectName, const QString& caption, int barWidth,
                                            const QColor& startColour) {
-    if (!m_progressColumn) {
-        m_progressColumn = new QVBoxLayout;
-        m_progressColumn->setContentsMargins(2, 2, 2, 2);
-        m_progressColumn->setSpacing(3);
-        m_progressColumn->addStretch(1);
-        m_progressColumn->addStretch(1);
-        m_items->addLayout(m_progressColumn);
-    }
+    m_smallColumn = nullptr;
     auto* p = new TRibbonProgress(caption, barWidth, startColour, this);
     p->setObjectName(objectName);
-    m_progressColumn->insertWidget(m_progressColumn->count() - 1, p);
+    QVBoxLayout* column = Column(m_progressColumn);
+    column->insertWidget(column->count() - 1, p);
     return p;
 }
 
 void TRibbonGroup::AddSeparator() {
     m_progressColumn = nullptr;
+    m_smallColumn = nullptr;
     auto* line = new QFrame(this);
     line->setObjectName(QStringLiteral("ribbonSeparator"));
     line->setFrameShape(QFrame::VLine);

@@ -46,6 +46,9 @@ public:
     QToolButton* AddLargeButton(const QString& objectName, const QString& caption, const QIcon& icon,
                                 bool checkable = false);
     QToolButton* AddLargeButton(const QString& objectName, QAction* action);
+    // A small button: a 16-pixel icon with its caption beside it. Consecutive small buttons stack in one
+    // column.
+    QToolButton* AddSmallButton(const QString& objectName, QAction* action);
     // Consecutive progress items stack in one column.
     TRibbonProgress* AddProgress(const QString& objectName, const QString& caption, int barWidth,
                                  const QColor& startColour);
@@ -54,7 +57,10 @@ public:
 
 private:
     QHBoxLayout* m_items;
+    QVBoxLayout* Column(QVBoxLayout*& column);
+
     QVBoxLayout* m_progressColumn = nullptr;
+    QVBoxLayout* m_smallColumn = nullptr;
     QLabel* m_caption;
 };
 

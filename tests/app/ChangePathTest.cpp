@@ -15,6 +15,7 @@
 #include "SpinEdit.h"
 #include "TPDialog.h"
 
+#include <QAction>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -42,6 +43,143 @@ void Rename(QDialog* d, const char* field) {
     Type(Child<TNameEdit>(d, field), QStringLiteral("Renamed"));
 }
 
+struct Case {
+    const char* command;
+    std::function<void(TEditorFixture&)> run;
+    QStringList grids; // the grids that change
+};
+
+// Every editing command of the editor, once.
+std::vector<Case> Cases() {
+    const auto ok = [](auto* dialog) { QVERIFY(dialog->PressOk()); };
+    return {
+        {"insert satellite", [](TEditorFixture& e) { e.window->SatellitePages().Insert1Click(); }, {"cxGTV_SAT"}},
+        {"delete satellite",
+         [](TEditorFixture& e) {
+             e.window->SatellitePages().cxGTV_SAT()->SetFocusedRecordIndex(0);
+             e.prompter.confirmAnswers = {true};
+             e.window->SatellitePages().DeleteSatelitte1Click();
+         },
+         {"cxGTV_SAT", "cxGTV_TP", "cxGTV_Channel"}},
+        {"insert transponder", [](TEditorFixture& e) { e.window->SatellitePages().Insert2Click(); }, {"cxGTV_TP"}},
+        {"delete transponder",
+         [](TEditorFixture& e) {
+             e.window->SatellitePages().cxGTV_TP()->SetFocusedRecordIndex(1);
+             e.prompter.confirmAnswers = {true};
+             e.window->SatellitePages().Delete1Click();
+         },
+         {"cxGTV_TP", "cxGTV_Channel"}},
+        {"insert channel", [](TEditorFixture& e) { e.window->SatellitePages().Insert3Click(); }, {"cxGTV_Channel"}},
+        {"delete channels",
+         [](TEditorFixture& e) {
+             e.window->SatellitePages().cxGTV_Channel()->SelectRecord(1, false);
+             e.prompter.confirmAnswers = {true};
+             e.window->SatellitePages().Delete2Click();
+         },
+         {"cxGTV_Channel"}},
+        {"rename a user LNB",
+         [ok](TEditorFixture& e) {
+             e.window->LNBDialog()->LoadRecord(0);
+             Rename(e.window->LNBDialog(), "cxTE_LNB_Descr");
+             ok(e.window->LNBDialog());
+         },
+         {"cxGTV_LNB", "cxGTV_SAT"}},
+        {"rename a satellite",
+         [ok](TEditorFixture& e) {
+             e.window->SATDialog()->LoadRecord(0);
+             Rename(e.window->SATDialog(), "cxTE_SAT_Descr");
+             ok(e.window->SATDialog());
+         },
+         {"cxGTV_SAT", "cxGTV_TP", "cxGTV_Channel"}},
+        {"move a satellite",
+         [ok](TEditorFixture& e) {
+             e.window->SATDialog()->LoadRecord(0);
+             Type(Child<TSpinEdit>(e.window->SATDialog(), "cxSE_No"), QStringLiteral("2"));
+             ok(e.window->SATDialog());
+         },
+         {"cxGTV_SAT"}},
+        {"retune a transponder",
+         [ok](TEditorFixture& e) {
+             e.window->TPDialog()->LoadRecord(0);
+             Type(Child<TSpinEdit>(e.window->TPDialog(), "cxSE_Frequency"), QStringLiteral("11748"));
+             ok(e.window->TPDialog());
+         },
+         {"cxGTV_TP", "cxGTV_Channel"}},
+        {"rename a channel",
+         [ok](TEditorFixture& e) {
+             e.window->ChannelsDialog()->LoadRecord(0);
+             Rename(e.window->ChannelsDialog(), "cxTE_Channel");
+             ok(e.window->ChannelsDialog());
+         },
+         {"cxGTV_Channel"}},
+        {"insert terrestrial plan entry",
+         [](TEditorFixture& e) { e.window->TerrestrialPages().InsertEntryClick(); },
+         {"cxGTV_FreqPlanT"}},
+        {"edit cable plan entry",
+         [ok](TEditorFixture& e) {
+             e.window->FreqCDialog()->LoadRecord(0, 0);
+             Rename(e.window->FreqCDialog(), "cxTE_Channel");
+             ok(e.window->FreqCDialog());
+         },
+         {"cxGTV_FreqPlanC"}},
+        {"delete cable plan entries",
+         [](TEditorFixture& e) {
+             e.window->CablePages().PlanGrid()->SelectRecord(1, false);
+             e.prompter.confirmAnswers = {true};
+             e.window->CablePages().DeleteEntriesClick();
+         },
+         {"cxGTV_FreqPlanC"}},
+        {"rename terrestrial plan",
+         [](TEditorFixture& e) {
+             e.prompter.inputAnswers = {QStringLiteral("NEW")};
+             e.window->TerrestrialPages().RenameClick();
+             QCOMPARE(e.window->TerrestrialPages().PlanSelector()->itemText(0), QStringLiteral("NEW"));
+         },
+         {}},
+        {"insert terrestrial channel",
+         [](TEditorFixture& e) { e.window->TerrestrialPages().InsertChannelClick(); },
+         {"cxGTV_ChannelT"}},
+        {"edit cable channel",
+         [ok](TEditorFixture& e) {
+             e.window->ChannelCDialog()->LoadRecord(0);
+             Rename(e.window->ChannelCDialog(), "cxTE_Channel");
+             ok(e.window->ChannelCDialog());
+         },
+         {"cxGTV_ChannelC"}},
+        {"delete terrestrial channels",
+         [](TEditorFixture& e) {
+             e.window->TerrestrialPages().ChannelGrid()->SelectRecord(0, false);
+             e.prompter.confirmAnswers = {true};
+             e.window->TerrestrialPages().DeleteChannelsClick();
+         },
+         {"cxGTV_ChannelT"}},
+        {"device settings",
+         [](TEditorFixture& e) {
+             e.window->SettingsDialog()->FormShow();
+             e.window->SettingsDialog()->cxB_UpdateClick();
+         },
+         {}},
+    };
+}
+
+// Every text of every grid, as the window shows them.
+QStringList GridTexts(const Tf_main& window) {
+    QStringList texts;
+    for (const TGridView* g : window.findChildren<TGridView*>()) {
+        texts << g->objectName();
+        for (int r = 0; r < g->RecordCount(); ++r)
+            texts << RowTexts(g, r).join(u'|');
+    }
+    return texts;
+}
+
+// The same of a window that has just read `store`.
+QStringList FreshGridTexts(const TDatabase& store) {
+    TEditorFixture fresh;
+    fresh.StartWith(store);
+    return GridTexts(*fresh.window);
+}
+
 } // namespace
 
 class ChangePathTest : public QObject {
@@ -49,121 +187,7 @@ class ChangePathTest : public QObject {
 
 private slots:
     void everyCommandRefreshesExactlyTheGridsItTouched() {
-        struct Case {
-            const char* command;
-            std::function<void(TEditorFixture&)> run;
-            QStringList grids; // the grids that change
-        };
-        const auto ok = [](auto* dialog) { QVERIFY(dialog->PressOk()); };
-        const std::vector<Case> cases = {
-            {"insert satellite", [](TEditorFixture& e) { e.window->SatellitePages().Insert1Click(); }, {"cxGTV_SAT"}},
-            {"delete satellite",
-             [](TEditorFixture& e) {
-                 e.window->SatellitePages().cxGTV_SAT()->SetFocusedRecordIndex(0);
-                 e.prompter.confirmAnswers = {true};
-                 e.window->SatellitePages().DeleteSatelitte1Click();
-             },
-             {"cxGTV_SAT", "cxGTV_TP", "cxGTV_Channel"}},
-            {"insert transponder", [](TEditorFixture& e) { e.window->SatellitePages().Insert2Click(); }, {"cxGTV_TP"}},
-            {"delete transponder",
-             [](TEditorFixture& e) {
-                 e.window->SatellitePages().cxGTV_TP()->SetFocusedRecordIndex(1);
-                 e.prompter.confirmAnswers = {true};
-                 e.window->SatellitePages().Delete1Click();
-             },
-             {"cxGTV_TP", "cxGTV_Channel"}},
-            {"insert channel", [](TEditorFixture& e) { e.window->SatellitePages().Insert3Click(); }, {"cxGTV_Channel"}},
-            {"delete channels",
-             [](TEditorFixture& e) {
-                 e.window->SatellitePages().cxGTV_Channel()->SelectRecord(1, false);
-                 e.prompter.confirmAnswers = {true};
-                 e.window->SatellitePages().Delete2Click();
-             },
-             {"cxGTV_Channel"}},
-            {"rename a user LNB",
-             [ok](TEditorFixture& e) {
-                 e.window->LNBDialog()->LoadRecord(0);
-                 Rename(e.window->LNBDialog(), "cxTE_LNB_Descr");
-                 ok(e.window->LNBDialog());
-             },
-             {"cxGTV_LNB", "cxGTV_SAT"}},
-            {"rename a satellite",
-             [ok](TEditorFixture& e) {
-                 e.window->SATDialog()->LoadRecord(0);
-                 Rename(e.window->SATDialog(), "cxTE_SAT_Descr");
-                 ok(e.window->SATDialog());
-             },
-             {"cxGTV_SAT", "cxGTV_TP", "cxGTV_Channel"}},
-            {"move a satellite",
-             [ok](TEditorFixture& e) {
-                 e.window->SATDialog()->LoadRecord(0);
-                 Type(Child<TSpinEdit>(e.window->SATDialog(), "cxSE_No"), QStringLiteral("2"));
-                 ok(e.window->SATDialog());
-             },
-             {"cxGTV_SAT"}},
-            {"retune a transponder",
-             [ok](TEditorFixture& e) {
-                 e.window->TPDialog()->LoadRecord(0);
-                 Type(Child<TSpinEdit>(e.window->TPDialog(), "cxSE_Frequency"), QStringLiteral("11748"));
-                 ok(e.window->TPDialog());
-             },
-             {"cxGTV_TP", "cxGTV_Channel"}},
-            {"rename a channel",
-             [ok](TEditorFixture& e) {
-                 e.window->ChannelsDialog()->LoadRecord(0);
-                 Rename(e.window->ChannelsDialog(), "cxTE_Channel");
-                 ok(e.window->ChannelsDialog());
-             },
-             {"cxGTV_Channel"}},
-            {"insert terrestrial plan entry",
-             [](TEditorFixture& e) { e.window->TerrestrialPages().InsertEntryClick(); },
-             {"cxGTV_FreqPlanT"}},
-            {"edit cable plan entry",
-             [ok](TEditorFixture& e) {
-                 e.window->FreqCDialog()->LoadRecord(0, 0);
-                 Rename(e.window->FreqCDialog(), "cxTE_Channel");
-                 ok(e.window->FreqCDialog());
-             },
-             {"cxGTV_FreqPlanC"}},
-            {"delete cable plan entries",
-             [](TEditorFixture& e) {
-                 e.window->CablePages().PlanGrid()->SelectRecord(1, false);
-                 e.prompter.confirmAnswers = {true};
-                 e.window->CablePages().DeleteEntriesClick();
-             },
-             {"cxGTV_FreqPlanC"}},
-            {"rename terrestrial plan",
-             [](TEditorFixture& e) {
-                 e.prompter.inputAnswers = {QStringLiteral("NEW")};
-                 e.window->TerrestrialPages().RenameClick();
-                 QCOMPARE(e.window->TerrestrialPages().PlanSelector()->itemText(0), QStringLiteral("NEW"));
-             },
-             {}},
-            {"insert terrestrial channel",
-             [](TEditorFixture& e) { e.window->TerrestrialPages().InsertChannelClick(); },
-             {"cxGTV_ChannelT"}},
-            {"edit cable channel",
-             [ok](TEditorFixture& e) {
-                 e.window->ChannelCDialog()->LoadRecord(0);
-                 Rename(e.window->ChannelCDialog(), "cxTE_Channel");
-                 ok(e.window->ChannelCDialog());
-             },
-             {"cxGTV_ChannelC"}},
-            {"delete terrestrial channels",
-             [](TEditorFixture& e) {
-                 e.window->TerrestrialPages().ChannelGrid()->SelectRecord(0, false);
-                 e.prompter.confirmAnswers = {true};
-                 e.window->TerrestrialPages().DeleteChannelsClick();
-             },
-             {"cxGTV_ChannelT"}},
-            {"device settings",
-             [](TEditorFixture& e) {
-                 e.window->SettingsDialog()->FormShow();
-                 e.window->SettingsDialog()->cxB_UpdateClick();
-             },
-             {}},
-        };
-
+        const std::vector<Case> cases = Cases();
         for (const Case& c : cases) {
             TEditorFixture e;
             e.StartWith(*Store());
@@ -188,6 +212,64 @@ private slots:
             QVERIFY2(changed == expected, qPrintable(QStringLiteral("%1: %2").arg(c.command, changed.join(u' '))));
             QVERIFY2(e.window->IsModified(), c.command);
         }
+    }
+
+    void everyCommandCanBeUndoneAndRedoneByteForByte() {
+        TEditorFixture e;
+        auto store = Store();
+        store->SatList[100].Name = NameOf("stale slot"); // beyond the count: must come back too
+        e.StartWith(*store);
+        const auto start = CopyDb(*e.db);
+        const std::vector<Case> cases = Cases();
+        for (const Case& c : cases)
+            c.run(e);
+        const auto end = CopyDb(*e.db);
+        QCOMPARE(e.window->History().UndoCount(), cases.size()); // one step per command
+
+        while (e.window->History().UndoCount() > 0)
+            e.window->Undo();
+        QVERIFY(IdenticalStore(*e.db, *start));
+        QVERIFY(e.window->IsModified()); // going back is a change like any other
+        QCOMPARE(GridTexts(*e.window), FreshGridTexts(*start));
+
+        while (e.window->History().RedoCount() > 0)
+            e.window->Redo();
+        QVERIFY(IdenticalStore(*e.db, *end));
+        QCOMPARE(GridTexts(*e.window), FreshGridTexts(*end));
+    }
+
+    void undoBringsDeletedChannelsBackWithTheFocusOnTheFirst() {
+        TEditorFixture e;
+        e.StartWith(*Store());
+        TGridView* g = e.window->SatellitePages().cxGTV_Channel();
+        g->SelectRecord(3, false);
+        g->SelectRecord(1, true);
+        e.prompter.confirmAnswers = {true};
+        e.window->SatellitePages().Delete2Click();
+        QCOMPARE(e.db->ChannelSCount, 2);
+        QAction* undo = e.window->findChild<QAction*>("aUndo");
+        QCOMPARE(undo->toolTip(), QStringLiteral("Undo: delete 2 channels"));
+        e.window->activateWindow(); // shortcuts work in the active window
+        QVERIFY(QTest::qWaitForWindowActive(e.window.get()));
+        QTest::keySequence(e.window.get(), QKeySequence::Undo);
+        QCOMPARE(e.db->ChannelSCount, 4);
+        QCOMPARE(g->RecordCount(), 4);
+        QCOMPARE(g->FocusedRecordIndex(), 1);
+        QCOMPARE(g->SelectedRecordIndexes(), QList<int>({1}));
+        QCOMPARE(e.window->findChild<QAction*>("aRedo")->toolTip(), QStringLiteral("Redo: delete 2 channels"));
+        QVERIFY(!undo->isEnabled());
+
+        // A new step drops what could be redone; loading a database starts a new history.
+        e.MarkModified();
+        QVERIFY(!e.window->findChild<QAction*>("aRedo")->isEnabled());
+        QVERIFY(undo->isEnabled());
+        const QString other = e.Path("other.db6");
+        QVERIFY(WriteStore(other, *Store()));
+        e.prompter.confirmAnswers = {false};
+        e.prompter.fileAnswers = {other};
+        e.window->aLoadDatabaseExecute();
+        QVERIFY(!undo->isEnabled());
+        QCOMPARE(e.window->History().UndoCount(), 0u);
     }
 };
 

@@ -50,4 +50,7 @@ struct TEdit {
     std::vector<TTouched> touched;
     std::function<void(TDatabase&)> mutate;
     TFocus focus;
+    // The record to focus when the change is undone (a deleted record comes back there); -1: the record
+    // the change touched, or its neighbour.
+    int undoFocus = -1;
 };

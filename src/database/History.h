@@ -1,0 +1,70 @@
+#pragma once
+
+// Undo and redo for every change to the store. Each step keeps the bytes of the parts of the store its
+// change touches (whole lists, single records, one plan, the settings), as they were on the other side of
+// the step: undoing swaps them with the store, which leaves the "after" bytes in the step for a redo. So
+// every step costs one copy of what it touched, and the store comes back exactly, stale slots beyond the
+// counts and kept bytes included. The store operations know nothing of this.
+
+#include "Database.h"
+#include "Edit.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <span>
+#include <string>
+#include <vector>
+
+// A byte range of the store.
+struct TRegion {
+    std::size_t offset = 0;
+    std::size_t size = 0;
+};
+
+// The parts of the store a change can alter, given what it declares it touches (with the references that
+// follow moved or removed records): sorted, not overlapping.
+std::vector<TRegion> RegionsOf(std::span<const TTouched> touched);
+
+// Whether `before` and `after` differ only inside `regions`.
+bool DiffersOnlyIn(const TDatabase& before, const TDatabase& after, std::span<const TRegion> regions);
+
+class THistory {
+public:
+    struct TStep {
+        std::string label;
+        std::vector<TTouched> touched;
+        std::vector<TRegion> regions;
+        std::vector<std::uint8_t> bytes; // the other side's bytes of `regions`, one after the other
+        TListId focusList = TListId::LNBs;
+        int plan = -1;      // the plan the step changed, for plan lists
+        int undoFocus = -1; // the record to focus after an undo
+        int redoFocus = -1; // ... and after a redo
+    };
+
+    // At least this many steps are kept; older ones go when either limit is passed.
+    static constexpr std::size_t kMaxSteps = 250;
+    static constexpr std::size_t kMaxBytes = 96u * 1024 * 1024;
+
+    // Before `edit` runs on `db`: keeps what it will change. A new step drops the redo branch.
+    void Push(const TDatabase& db, const TEdit& edit);
+    // Puts the store back to before the last step (or forward again); the step, or nullptr.
+    const TStep* Undo(TDatabase& db);
+    const TStep* Redo(TDatabase& db);
+
+    const TStep* NextUndo() const { return m_undo.empty() ? nullptr : &m_undo.back(); }
+    const TStep* NextRedo() const { return m_redo.empty() ? nullptr : &m_redo.back(); }
+    std::size_t UndoCount() const { return m_undo.size(); }
+    std::size_t RedoCount() const { return m_redo.size(); }
+    // What the kept steps hold, in bytes.
+    std::size_t Bytes() const { return m_bytes; }
+    void Clear();
+
+private:
+    static void Swap(TDatabase& db, TStep& step);
+    void Trim();
+
+    std::deque<TStep> m_undo;
+    std::deque<TStep> m_redo;
+    std::size_t m_bytes = 0;
+};
