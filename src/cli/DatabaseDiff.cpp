@@ -27,8 +27,10 @@
 //     also increase kept their order. Every other pair is a record that was moved. This is the smallest
 //     set of moves that explains the new order, and a shift caused by inserts or deletes is no move.
 //  4. Same place. Of the records still unpaired, those lying between the same two records that kept their
-//     order (in A and in B) are paired in order: a record edited beyond recognition in place is reported as
-//     changed, as diff(1) reports a changed line, rather than as removed and added.
+//     order (in A and in B) are paired in order, the k-th of A with the k-th of B, when more than half of
+//     their fields are equal: a record edited in several fields at once, its identity included, is
+//     reported as changed, as diff(1) reports a changed line; an unrelated record that merely took the
+//     place of a deleted one is reported as removed and added.
 //
 // Unpaired records of A were removed, of B added. Hashing makes steps 1 and 2 linear, step 3 is
 // O(n log n), so lists of thousands of records compare in milliseconds.
@@ -278,8 +280,9 @@ private:
                     add(key + " " + std::to_string(x.value) + " → " + std::to_string(y.value));
                 break;
             case TField::Kind::Ref:
-                if (RefInB(x, true) != RefInB(y, false))
-                    add(RefText(x, true) + " → " + RefText(y, false));
+                if (RefInB(x, true) != RefInB(y, false)) // "transponder 3 "RAI" → 4 "RAI 2""
+                    add(RefText(x, true) + " → " +
+                        RefText(y, false).substr(std::strlen(named::RefTargetInfo(y.target).noun) + 1));
                 break;
             case TField::Kind::Name:
                 if (std::memcmp(x.bytes, y.bytes, x.size) == 0)
@@ -364,39 +367,64 @@ private:
         return kept;
     }
 
+    // Whether more than half of the fields of two records are equal.
+    bool Similar(const TFields& x, const TFields& y) const {
+        std::size_t equal = 0;
+        for (std::size_t i = 0; i < x.size() && i < y.size(); ++i) {
+            switch (x[i].kind) {
+            case TField::Kind::Int:
+                equal += x[i].value == y[i].value;
+                break;
+            case TField::Kind::Ref:
+                equal += RefInB(x[i], true) == RefInB(y[i], false);
+                break;
+            case TField::Kind::Name:
+            case TField::Kind::Bytes:
+                equal += std::memcmp(x[i].bytes, y[i].bytes, x[i].size) == 0;
+                break;
+            }
+        }
+        return 2 * equal > x.size();
+    }
+
     // Pairs the remaining records that lie between the same two records of the kept order.
-    static void PairInPlace(const std::vector<bool>& kept, std::vector<int>& aToB, std::vector<int>& bToA) {
-        // The gap of a position: how many kept records come before it, in A and in B.
-        std::vector<int> gapA(aToB.size());
-        std::vector<int> gapB(bToA.size(), 0);
-        int g = 0;
+    void PairInPlace(const std::vector<bool>& kept, const std::vector<TFields>& fa, const std::vector<TFields>& fb,
+                     std::vector<int>& aToB, std::vector<int>& bToA) const {
+        // The gap of an unpaired record: how many kept records come before it, in A and in B. Unpaired
+        // records are listed gap by gap, in order.
+        std::vector<std::pair<int, std::size_t>> restA;
+        std::vector<std::pair<int, std::size_t>> restB;
+        int gap = 0;
         for (std::size_t i = 0; i < aToB.size(); ++i) {
-            gapA[i] = g;
             if (kept[i])
-                ++g;
+                ++gap;
+            else if (aToB[i] < 0)
+                restA.emplace_back(gap, i);
         }
-        g = 0;
+        gap = 0;
         for (std::size_t j = 0; j < bToA.size(); ++j) {
-            gapB[j] = g;
             if (bToA[j] >= 0 && kept[static_cast<std::size_t>(bToA[j])])
-                ++g;
+                ++gap;
+            else if (bToA[j] < 0)
+                restB.emplace_back(gap, j);
         }
-        std::size_t i = 0;
-        std::size_t j = 0;
-        while (true) {
-            while (i < aToB.size() && aToB[i] >= 0)
-                ++i;
-            while (j < bToA.size() && bToA[j] >= 0)
-                ++j;
-            if (i == aToB.size() || j == bToA.size())
-                return;
-            if (gapA[i] < gapB[j]) {
-                ++i;
-            } else if (gapB[j] < gapA[i]) {
-                ++j;
+        // Walk both lists gap by gap; within a gap the k-th of A meets the k-th of B.
+        std::size_t x = 0;
+        std::size_t y = 0;
+        while (x < restA.size() && y < restB.size()) {
+            const auto [gapA, i] = restA[x];
+            const auto [gapB, j] = restB[y];
+            if (gapA < gapB) {
+                ++x;
+            } else if (gapB < gapA) {
+                ++y;
             } else {
-                aToB[i] = static_cast<int>(j);
-                bToA[j] = static_cast<int>(i);
+                if (Similar(fa[i], fb[j])) {
+                    aToB[i] = static_cast<int>(j);
+                    bToA[j] = static_cast<int>(i);
+                }
+                ++x;
+                ++y;
             }
         }
     }
@@ -429,7 +457,7 @@ private:
         }
         const std::vector<bool> kept = KeptOrder(aToB);
         std::vector<int> afterMoves = aToB;
-        PairInPlace(kept, aToB, bToA);
+        PairInPlace(kept, fa, fb, aToB, bToA);
 
         std::vector<std::string> removed;
         std::vector<std::string> added;

@@ -5,9 +5,12 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cassert>
 #include <charconv>
 #include <cstdint>
+#include <deque>
 #include <limits>
 #include <memory>
 
@@ -319,11 +322,20 @@ struct TImportError {
 
 class Importer;
 
+struct TMember {
+    std::string_view key;
+    std::uint32_t value;
+    bool taken;
+};
+
 // The members of one object, looked up by key. Exports list the keys in the order the fields are asked
 // for, so the member after the last one found is tried first.
 class ObjectView {
 public:
     ObjectView(Importer& imp, std::uint32_t object);
+    ~ObjectView();
+    ObjectView(const ObjectView&) = delete;
+    ObjectView& operator=(const ObjectView&) = delete;
     // The token of the member's value, or 0 when the object has no such key (token 0 is the top level and
     // never a member).
     std::uint32_t Take(std::string_view key);
@@ -331,13 +343,8 @@ public:
     void Finish();
 
 private:
-    struct Member {
-        std::string_view key;
-        std::uint32_t value;
-        bool taken;
-    };
     Importer& m_imp;
-    std::vector<Member> m_members;
+    std::vector<TMember>& m_members;
     std::size_t m_next = 0;
 };
 
@@ -360,13 +367,13 @@ public:
     public:
         Scope(Importer& imp, std::string_view key)
             : m_imp(imp) {
-            m_imp.m_path.push_back({key, 0});
+            m_imp.Push({key, 0});
         }
         Scope(Importer& imp, std::size_t index)
             : m_imp(imp) {
-            m_imp.m_path.push_back({{}, index + 1});
+            m_imp.Push({{}, index + 1});
         }
-        ~Scope() { m_imp.m_path.pop_back(); }
+        ~Scope() { --m_imp.m_depth; }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
 
@@ -376,7 +383,8 @@ public:
 
     [[noreturn]] void Fail(std::string_view reason) const {
         std::string path;
-        for (const PathPart& p : m_path) {
+        for (std::size_t i = 0; i < m_depth; ++i) {
+            const PathPart& p = m_path[i];
             path.push_back('/');
             if (p.index > 0) {
                 path += std::to_string(p.index - 1);
@@ -474,17 +482,27 @@ public:
             out[i] = static_cast<std::uint8_t>(digit(2 * i) << 4 | digit(2 * i + 1));
     }
 
-    // The elements of an array with at most `capacity` of them.
-    std::uint32_t ArrayOf(std::uint32_t t, std::size_t capacity, const char* plural, const char* limit) const {
+    // The number of elements of an array that may have at most `capacity` of them.
+    std::uint32_t ArrayOf(std::uint32_t t, std::size_t capacity, const char* plural) const {
         Expect(t, TToken::Type::Array);
         const std::uint32_t n = m_tokens[t].b;
         if (n > capacity)
-            Fail(std::to_string(n) + " " + plural + ", " + limit + " " + std::to_string(capacity));
+            Fail(std::to_string(n) + " " + plural + ", at most " + std::to_string(capacity) + " fit");
         return n;
     }
 
     template <class Rec, class F>
     void ReadObject(std::uint32_t t, Rec& r, F fields);
+
+    // Member lists for the objects being read, one per level of nesting, reused from record to record.
+    std::vector<TMember>& AcquireMembers() {
+        if (m_open == m_members.size())
+            m_members.emplace_back();
+        std::vector<TMember>& members = m_members[m_open++];
+        members.clear();
+        return members;
+    }
+    void ReleaseMembers() { --m_open; }
 
 private:
     struct PathPart {
@@ -522,21 +540,33 @@ private:
 
     const std::vector<TToken>& m_tokens;
     const std::string& m_arena;
-    std::vector<PathPart> m_path;
+    // The walk follows the fixed shape of the store, so paths are short: /FreqPlansT/2/Entries/7/Name.
+    void Push(const PathPart& part) {
+        assert(m_depth < m_path.size());
+        m_path[m_depth++] = part;
+    }
+    std::array<PathPart, 8> m_path;
+    std::size_t m_depth = 0;
+    std::deque<std::vector<TMember>> m_members; // a deque: references to its lists stay valid as it grows
+    std::size_t m_open = 0;
 };
 
 ObjectView::ObjectView(Importer& imp, std::uint32_t object)
-    : m_imp(imp) {
+    : m_imp(imp)
+    , m_members(imp.AcquireMembers()) {
     m_imp.Expect(object, TToken::Type::Object);
-    m_members.reserve(m_imp.Token(object).b);
     for (std::uint32_t k = object + 1; k < m_imp.Token(object).a; k = m_imp.Next(k + 1))
         m_members.push_back({m_imp.TextOf(k), k + 1, false});
+}
+
+ObjectView::~ObjectView() {
+    m_imp.ReleaseMembers();
 }
 
 std::uint32_t ObjectView::Take(std::string_view key) {
     const std::size_t n = m_members.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Member& m = m_members[(m_next + i) % n];
+        TMember& m = m_members[(m_next + i) % n];
         if (!m.taken && m.key == key) {
             m.taken = true;
             m_next = (m_next + i + 1) % n;
@@ -547,11 +577,11 @@ std::uint32_t ObjectView::Take(std::string_view key) {
 }
 
 void ObjectView::Finish() {
-    for (const Member& m : m_members) {
+    for (const TMember& m : m_members) {
         if (m.taken)
             continue;
-        const bool again =
-            std::any_of(m_members.begin(), m_members.end(), [&](const Member& o) { return o.taken && o.key == m.key; });
+        const bool again = std::any_of(m_members.begin(), m_members.end(),
+                                       [&](const TMember& o) { return o.taken && o.key == m.key; });
         Importer::Scope scope(m_imp, m.key);
         m_imp.Fail(again ? "the key appears more than once" : "unknown key");
     }
@@ -645,7 +675,7 @@ public:
         if (!t)
             return;
         Importer::Scope scope(m_imp, key);
-        const std::uint32_t n = m_imp.ArrayOf(t, N, plural, "at most");
+        const std::uint32_t n = m_imp.ArrayOf(t, N, plural);
         std::uint32_t e = t + 1;
         for (std::uint32_t i = 0; i < n; ++i, e = m_imp.Next(e)) {
             Importer::Scope item(m_imp, i);
@@ -660,7 +690,7 @@ public:
         if (!t)
             return;
         Importer::Scope scope(m_imp, key);
-        const std::uint32_t n = m_imp.ArrayOf(t, N, "slots", "there are only");
+        const std::uint32_t n = m_imp.ArrayOf(t, N, "slots");
         std::uint32_t e = t + 1;
         for (std::uint32_t i = 0; i < n; ++i, e = m_imp.Next(e)) {
             Importer::Scope item(m_imp, i);
@@ -679,7 +709,7 @@ public:
         if (!t)
             return;
         Importer::Scope scope(m_imp, key);
-        const std::uint32_t n = m_imp.ArrayOf(t, plans.size(), "plans", "there are only");
+        const std::uint32_t n = m_imp.ArrayOf(t, plans.size(), "plans");
         std::uint32_t e = t + 1;
         for (std::uint32_t i = 0; i < n; ++i, e = m_imp.Next(e)) {
             Importer::Scope item(m_imp, i);
@@ -696,7 +726,7 @@ private:
         if (!t)
             return;
         Importer::Scope scope(m_imp, named::kEntriesKey);
-        const std::uint32_t n = m_imp.ArrayOf(t, TFreqPlan::EntryCapacity, "entries", "at most");
+        const std::uint32_t n = m_imp.ArrayOf(t, TFreqPlan::EntryCapacity, "entries");
         std::uint32_t e = t + 1;
         for (std::uint32_t i = 0; i < n; ++i, e = m_imp.Next(e)) {
             Importer::Scope item(m_imp, i);
