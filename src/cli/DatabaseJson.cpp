@@ -404,7 +404,7 @@ public:
 
     void Expect(std::uint32_t t, TToken::Type type) const {
         if (m_tokens[t].type != type)
-            Fail("expected " + Describe(type, {}) + ", found " + Describe(m_tokens[t].type, t));
+            Fail("expected " + KindOf(type) + ", found " + Found(t));
     }
 
     template <class T>
@@ -422,7 +422,7 @@ public:
                 OutOfRange<T>(std::to_string(v));
             return static_cast<T>(v);
         }
-        Fail("expected an integer, found " + Describe(k.type, t));
+        Fail("expected an integer, found " + Found(t));
     }
 
     // A name given as text: Latin-1 characters other than NUL, at most 16 of them.
@@ -516,17 +516,17 @@ private:
         Fail(value + " is out of range " + std::to_string(Limits::min()) + ".." + std::to_string(Limits::max()));
     }
 
-    std::string Describe(TToken::Type type, std::uint32_t t) const {
+    static std::string KindOf(TToken::Type type) {
         switch (type) {
         case TToken::Type::Null:
             return "null";
         case TToken::Type::Boolean:
-            return m_tokens[t].value ? "true" : "false";
+            return "a boolean";
         case TToken::Type::Unsigned:
         case TToken::Type::Negative:
             return "an integer";
         case TToken::Type::Float:
-            return t == 0 ? "a number" : std::string(TextOf(t));
+            return "a number";
         case TToken::Type::String:
         case TToken::Type::Key:
             return "a string";
@@ -536,6 +536,18 @@ private:
             break;
         }
         return "an array";
+    }
+
+    // What a value is, for a message; a number with a fraction or exponent and a boolean as written.
+    std::string Found(std::uint32_t t) const {
+        switch (m_tokens[t].type) {
+        case TToken::Type::Boolean:
+            return m_tokens[t].value ? "true" : "false";
+        case TToken::Type::Float:
+            return std::string(TextOf(t));
+        default:
+            return KindOf(m_tokens[t].type);
+        }
     }
 
     const std::vector<TToken>& m_tokens;

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -98,14 +99,14 @@ int Sample(const std::string& out) {
     return 0;
 }
 
-// Command lines of the form COMMAND [--OPTION VALUE]... ARG...: options may stand anywhere, "-" is an
-// argument, and "--" ends the options.
+// The arguments of a command that takes options: COMMAND [--OPTION VALUE]... ARG... Options may stand
+// anywhere, "-" is an argument, and "--" ends the options.
 struct TCommandLine {
     std::vector<std::string> args;
     std::map<std::string, std::string, std::less<>> options;
 };
 
-std::optional<TCommandLine> ParseCommandLine(int argc, char** argv, std::initializer_list<std::string_view> options) {
+std::optional<TCommandLine> ParseCommandLine(int argc, char** argv, std::span<const std::string_view> options) {
     TCommandLine line;
     bool optionsEnded = false;
     for (int i = 2; i < argc; ++i) {
@@ -152,7 +153,11 @@ TDbStatus ReadText(const std::string& path, std::string& out) {
     return err ? TDbStatus::FromErrno(err) : TDbStatus::Ok();
 }
 
-int Export(const std::string& in, const std::string& out) {
+int Export(const TCommandLine& line) {
+    if (line.args.size() != 2)
+        return Usage(stderr, 2);
+    const std::string& in = line.args[0];
+    const std::string& out = line.args[1];
     auto db = std::make_unique<TDatabase>();
     if (const TDbStatus status = ReadDatabase(in, *db); !status.ok())
         return Refuse(status.message);
@@ -178,7 +183,11 @@ int Export(const std::string& in, const std::string& out) {
     return 0;
 }
 
-int Import(const std::string& in, const std::string& out) {
+int Import(const TCommandLine& line) {
+    if (line.args.size() != 2)
+        return Usage(stderr, 2);
+    const std::string& in = line.args[0];
+    const std::string& out = line.args[1];
     std::string text;
     if (const TDbStatus status = ReadText(in, text); !status.ok())
         return Refuse(status.message);
@@ -191,7 +200,11 @@ int Import(const std::string& in, const std::string& out) {
 }
 
 // Exit status as diff(1): 0 equal, 1 different, 2 when a file cannot be read.
-int Diff(const std::string& pathA, const std::string& pathB) {
+int Diff(const TCommandLine& line) {
+    if (line.args.size() != 2)
+        return Usage(stderr, 2);
+    const std::string& pathA = line.args[0];
+    const std::string& pathB = line.args[1];
     auto a = std::make_unique<TDatabase>();
     auto b = std::make_unique<TDatabase>();
     for (const auto& [path, db] : {std::pair{&pathA, a.get()}, std::pair{&pathB, b.get()}}) {
@@ -222,20 +235,23 @@ int main(int argc, char** argv) {
         return Copy(argv[2], argv[3]);
     if (command == "sample" && argc == 3)
         return Sample(argv[2]);
-    if (command == "export" || command == "import" || command == "diff") {
-        // Options go in these lists; "--csv LIST" for export is the next one.
-        const auto line = ParseCommandLine(argc, argv, {});
-        if (!line)
-            return Usage(stderr, 2);
-        if (line->args.size() == 2) {
-            const std::string& first = line->args[0];
-            const std::string& second = line->args[1];
-            if (command == "export")
-                return Export(first, second);
-            if (command == "import")
-                return Import(first, second);
-            return Diff(first, second);
-        }
+    // The commands with options, and the options each takes (all with a value). Export's "--csv LIST"
+    // will be the first.
+    struct TOptionCommand {
+        std::string_view name;
+        std::span<const std::string_view> options;
+        int (*run)(const TCommandLine&);
+    };
+    const TOptionCommand optionCommands[] = {
+        {"export", {}, Export},
+        {"import", {}, Import},
+        {"diff", {}, Diff},
+    };
+    for (const TOptionCommand& c : optionCommands) {
+        if (command != c.name)
+            continue;
+        const std::optional<TCommandLine> line = ParseCommandLine(argc, argv, c.options);
+        return line ? c.run(*line) : Usage(stderr, 2);
     }
     std::fprintf(stderr, "db6: unknown command or wrong number of arguments\n");
     return Usage(stderr, 2);
