@@ -4,7 +4,7 @@
 #include "DatabaseDiff.h"
 #include "DatabaseJson.h"
 #include "DatabaseOps.h"
-#include "TestDb.h"
+#include "TestStores.h"
 
 #include <benchmark/benchmark.h>
 

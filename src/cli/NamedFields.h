@@ -12,8 +12,9 @@
 //   Hex(key, array)           a fixed run of raw bytes, written as hexadecimal text (spectrum slots)
 // A store visitor offers List, Slots, Block and Plans (see `Members`).
 //
-// Fields are visited in the order of the store's record types. Records may be const or not: the same
-// function serves reading them out and filling them in.
+// Each record lists its own fields first (references, identity, names) and the service fields a channel
+// shares with the others last, as people read a record. Records may be const or not: the same function
+// serves reading them out and filling them in.
 
 #include "Database.h"
 

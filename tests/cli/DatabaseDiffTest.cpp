@@ -1,6 +1,6 @@
 #include "DatabaseDiff.h"
 #include "DatabaseOps.h"
-#include "TestDb.h"
+#include "TestStores.h"
 
 #include <gtest/gtest.h>
 

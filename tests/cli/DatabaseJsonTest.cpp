@@ -1,6 +1,6 @@
 #include "DatabaseJson.h"
 #include "DatabaseFile.h"
-#include "TestDb.h"
+#include "TestStores.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

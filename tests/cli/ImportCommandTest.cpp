@@ -4,7 +4,7 @@
 #include "DatabaseFile.h"
 #include "DatabaseJson.h"
 #include "Db6Runner.h"
-#include "TestDb.h"
+#include "TestStores.h"
 
 #include <gtest/gtest.h>
 

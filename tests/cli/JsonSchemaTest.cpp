@@ -2,7 +2,7 @@
 // the export and import walk, so an editor that validates against it agrees with db6 import.
 
 #include "NamedFields.h"
-#include "TestDb.h"
+#include "TestStores.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
