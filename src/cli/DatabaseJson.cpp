@@ -422,6 +422,9 @@ public:
                 OutOfRange<T>(std::to_string(v));
             return static_cast<T>(v);
         }
+        // An integer too long for 64 bits reaches us as a floating-point number.
+        if (k.type == TToken::Type::Float && TextOf(t).find_first_of(".eE") == std::string_view::npos)
+            OutOfRange<T>(std::string(TextOf(t)));
         Fail("expected an integer, found " + Found(t));
     }
 

@@ -53,6 +53,8 @@ TEST(ImportCommand, RefusesBadInputNamingPathAndReasonAndWritesNothing) {
         {"u16 too wide", R"({"ChannelsS": [{"SID": 65536}]})", "/ChannelsS/0/SID: 65536 is out of range 0..65535"},
         {"u32 too wide", R"({"ChannelsT": [{"Frequency": 4294967296}]})",
          "/ChannelsT/0/Frequency: 4294967296 is out of range 0..4294967295"},
+        {"beyond 64 bits", R"({"ChannelsC": [{"Frequency": 18446744073709551616}]})",
+         "/ChannelsC/0/Frequency: 18446744073709551616 is out of range 0..4294967295"},
         {"negative for unsigned", R"({"LNBList": [{"LO2Freq": -1}]})",
          "/LNBList/0/LO2Freq: -1 is out of range 0..65535"},
         {"s8 too low", R"({"SettingsS": {"RfLevelAdj": -129}})",
