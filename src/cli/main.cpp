@@ -1,24 +1,39 @@
 // db6: the station database on the command line, for scripts and quick checks.
 
+#include "DatabaseDiff.h"
 #include "DatabaseFile.h"
+#include "DatabaseJson.h"
 #include "DatabaseOps.h"
 #include "SampleDatabase.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <map>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
-constexpr const char* kUsage = "usage: db6 COMMAND ARGS\n"
-                               "\n"
-                               "commands:\n"
-                               "  info FILE      show how many records every list of FILE holds\n"
-                               "  check FILE     read FILE; print OK, or the reason it cannot be read\n"
-                               "  copy IN OUT    read IN and write it to OUT through the editor's store\n"
-                               "  sample OUT     write an example database to OUT\n";
+constexpr const char* kUsage =
+    "usage: db6 COMMAND ARGS\n"
+    "\n"
+    "commands:\n"
+    "  info FILE      show how many records every list of FILE holds\n"
+    "  check FILE     read FILE; print OK, or the reason it cannot be read\n"
+    "  copy IN OUT    read IN and write it to OUT through the editor's store\n"
+    "  sample OUT     write an example database to OUT\n"
+    "  export FILE OUT\n"
+    "                 write the whole database in FILE as JSON to OUT (- for standard output)\n"
+    "  import IN OUT  read the JSON in IN (- for standard input) and write it as a database to OUT\n"
+    "  diff A B       show what was added, removed, changed and moved from A to B;\n"
+    "                 exit status 0 when equal, 1 when different, 2 on trouble\n";
 
 int Usage(FILE* out, int code) {
     std::fputs(kUsage, out);
@@ -84,6 +99,126 @@ int Sample(const std::string& out) {
     return 0;
 }
 
+// The arguments of a command that takes options: COMMAND [--OPTION VALUE]... ARG... Options may stand
+// anywhere, "-" is an argument, and "--" ends the options.
+struct TCommandLine {
+    std::vector<std::string> args;
+    std::map<std::string, std::string, std::less<>> options;
+};
+
+std::optional<TCommandLine> ParseCommandLine(int argc, char** argv, std::span<const std::string_view> options) {
+    TCommandLine line;
+    bool optionsEnded = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (optionsEnded || arg == "-" || !arg.starts_with("--")) {
+            line.args.emplace_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (std::find(options.begin(), options.end(), arg) != options.end() && i + 1 < argc) {
+            line.options[std::string(arg)] = argv[++i];
+        } else {
+            std::fprintf(stderr, "db6: unknown option or option without its value: %s\n", argv[i]);
+            return std::nullopt;
+        }
+    }
+    return line;
+}
+
+int Refuse(const std::string& message) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    return 1;
+}
+
+// The whole of a text file, or of standard input for "-".
+TDbStatus ReadText(const std::string& path, std::string& out) {
+    const int fd = path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return TDbStatus::FromErrno(errno);
+    out.clear();
+    char buf[1 << 16];
+    int err = 0;
+    while (true) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            err = errno;
+        if (n <= 0)
+            break;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    if (fd != STDIN_FILENO)
+        ::close(fd);
+    return err ? TDbStatus::FromErrno(err) : TDbStatus::Ok();
+}
+
+int Export(const TCommandLine& line) {
+    if (line.args.size() != 2)
+        return Usage(stderr, 2);
+    const std::string& in = line.args[0];
+    const std::string& out = line.args[1];
+    auto db = std::make_unique<TDatabase>();
+    if (const TDbStatus status = ReadDatabase(in, *db); !status.ok())
+        return Refuse(status.message);
+    const std::string text = ExportJson(*db);
+
+    // The meter can leave references past the end of a list; they are exported as they are, but import
+    // refuses them, so say so now rather than when the user tries to bring the file back.
+    const std::vector<std::string> stale = StaleReferences(*db);
+    constexpr std::size_t kShown = 10;
+    for (std::size_t i = 0; i < stale.size() && i < kShown; ++i)
+        std::fprintf(stderr, "warning: %s; import refuses this until it is fixed\n", stale[i].c_str());
+    if (stale.size() > kShown)
+        std::fprintf(stderr, "warning: %zu more references past the end of their lists\n", stale.size() - kShown);
+
+    if (out == "-") {
+        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+            return Refuse(TDbStatus::FromErrno(errno).message);
+        return 0;
+    }
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    if (const TDbStatus status = WriteFileAtomic(out, {bytes, text.size()}); !status.ok())
+        return Refuse(status.message);
+    return 0;
+}
+
+int Import(const TCommandLine& line) {
+    if (line.args.size() != 2)
+        return Usage(stderr, 2);
+    const std::string& in = line.args[0];
+    const std::string& out = line.args[1];
+    std::string text;
+    if (const TDbStatus status = ReadText(in, text); !status.ok())
+        return Refuse(status.message);
+    auto db = std::make_unique<TDatabase>();
+    if (const TDbStatus status = ImportJson(text, *db); !status.ok())
+        return Refuse(status.message);
+    if (const TDbStatus status = WriteDatabase(out, *db); !status.ok())
+        return Refuse(status.message);
+    return 0;
+}
+
+// Exit status as diff(1): 0 equal, 1 different, 2 when a file cannot be read.
+int Diff(const TCommandLine& line) {
+    if (line.args.size() != 2)
+        return Usage(stderr, 2);
+    const std::string& pathA = line.args[0];
+    const std::string& pathB = line.args[1];
+    auto a = std::make_unique<TDatabase>();
+    auto b = std::make_unique<TDatabase>();
+    for (const auto& [path, db] : {std::pair{&pathA, a.get()}, std::pair{&pathB, b.get()}}) {
+        if (const TDbStatus status = ReadDatabase(*path, *db); !status.ok()) {
+            std::fprintf(stderr, "%s: %s\n", path->c_str(), status.message.c_str());
+            return 2;
+        }
+    }
+    const std::vector<std::string> lines = DiffDatabases(*a, *b);
+    for (const std::string& line : lines)
+        std::printf("%s\n", line.c_str());
+    return lines.empty() ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -100,6 +235,24 @@ int main(int argc, char** argv) {
         return Copy(argv[2], argv[3]);
     if (command == "sample" && argc == 3)
         return Sample(argv[2]);
+    // The commands with options, and the options each takes (all with a value). Export's "--csv LIST"
+    // will be the first.
+    struct TOptionCommand {
+        std::string_view name;
+        std::span<const std::string_view> options;
+        int (*run)(const TCommandLine&);
+    };
+    const TOptionCommand optionCommands[] = {
+        {"export", {}, Export},
+        {"import", {}, Import},
+        {"diff", {}, Diff},
+    };
+    for (const TOptionCommand& c : optionCommands) {
+        if (command != c.name)
+            continue;
+        const std::optional<TCommandLine> line = ParseCommandLine(argc, argv, c.options);
+        return line ? c.run(*line) : Usage(stderr, 2);
+    }
     std::fprintf(stderr, "db6: unknown command or wrong number of arguments\n");
     return Usage(stderr, 2);
 }

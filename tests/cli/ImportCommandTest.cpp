@@ -1,0 +1,158 @@
+// db6 import and export as commands: what they refuse, with which message, and that a refusal writes
+// nothing at all (no output file, no temporary file beside it).
+
+#include "DatabaseFile.h"
+#include "DatabaseJson.h"
+#include "Db6Runner.h"
+#include "TestStores.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// "[{}, {}, ...]" with `n` records, the last one `last`.
+std::string Records(std::size_t n, const std::string& last = "{}") {
+    std::string s = "[";
+    for (std::size_t i = 0; i + 1 < n; ++i)
+        s += "{},";
+    return s + (n > 0 ? last : "") + "]";
+}
+
+struct Refusal {
+    const char* kind;
+    std::string json;
+    std::string message;
+};
+
+TEST(ImportCommand, RefusesBadInputNamingPathAndReasonAndWritesNothing) {
+    const std::vector<Refusal> table = {
+        {"not JSON", R"({"LNBList": [})",
+         "parse error at line 1, column 14: syntax error while parsing value - unexpected '}'; expected '[', '{', or "
+         "a literal"},
+        {"text after the JSON", "{} {}",
+         "parse error at line 1, column 4: syntax error while parsing value - unexpected '{'; expected end of input"},
+        {"top level not an object", "[]", "top level: expected an object, found an array"},
+        {"unknown list", R"({"Channels": []})", "/Channels: unknown key"},
+        {"unknown field", R"({"ChannelsS": [{"TPIndx": 1}]})", "/ChannelsS/0/TPIndx: unknown key"},
+        {"spare byte the cable entries do not have", R"({"FreqPlansC": [{"Entries": [{"EntrySpare": 0}]}]})",
+         "/FreqPlansC/0/Entries/0/EntrySpare: unknown key"},
+        {"key given twice", R"({"LNBList": [{"LO1Freq": 9750, "LO1Freq": 9751}]})",
+         "/LNBList/0/LO1Freq: the key appears more than once"},
+        {"text for a number", R"({"SatList": [{"Orbit": "19.2E"}]})",
+         "/SatList/0/Orbit: expected an integer, found a string"},
+        {"fraction for an integer", R"({"TPList": [{"Frequency": 11494.5}]})",
+         "/TPList/0/Frequency: expected an integer, found 11494.5"},
+        {"object for a list", R"({"ChannelsT": {}})", "/ChannelsT: expected an array, found an object"},
+        {"null for a name", R"({"ChannelsC": [{"Name": null}]})", "/ChannelsC/0/Name: expected a string, found null"},
+        {"number for a settings block", R"({"SettingsGeneral": 1})",
+         "/SettingsGeneral: expected an object, found an integer"},
+        {"u8 too wide", R"({"SettingsGeneral": {"Volume": 256}})",
+         "/SettingsGeneral/Volume: 256 is out of range 0..255"},
+        {"u16 too wide", R"({"ChannelsS": [{"SID": 65536}]})", "/ChannelsS/0/SID: 65536 is out of range 0..65535"},
+        {"u32 too wide", R"({"ChannelsT": [{"Frequency": 4294967296}]})",
+         "/ChannelsT/0/Frequency: 4294967296 is out of range 0..4294967295"},
+        {"beyond 64 bits", R"({"ChannelsC": [{"Frequency": 18446744073709551616}]})",
+         "/ChannelsC/0/Frequency: 18446744073709551616 is out of range 0..4294967295"},
+        {"negative for unsigned", R"({"LNBList": [{"LO2Freq": -1}]})",
+         "/LNBList/0/LO2Freq: -1 is out of range 0..65535"},
+        {"s8 too low", R"({"SettingsS": {"RfLevelAdj": -129}})",
+         "/SettingsS/RfLevelAdj: -129 is out of range -128..127"},
+        {"s16 too high", R"({"SettingsC": {"RfLevelAdj": 32768}})",
+         "/SettingsC/RfLevelAdj: 32768 is out of range -32768..32767"},
+        {"array element too wide", R"({"SettingsS": {"Opaque1": [0, 0, 0, 0, 0, 0, 0, 65536]}})",
+         "/SettingsS/Opaque1/7: 65536 is out of range 0..65535"},
+        {"array of the wrong length", R"({"SettingsT": {"Opaque3": [1, 2, 3]}})",
+         "/SettingsT/Opaque3: expected 12 values, found 3"},
+        {"name over 16 characters", R"({"SatList": [{"Name": "Astra 1KR/1L/1M/1N"}]})",
+         "/SatList/0/Name: the name is 18 characters long; at most 16 fit"},
+        {"name outside Latin-1", R"({"ChannelsS": [{"Name": "Rai 1 \u20ac"}]})",
+         "/ChannelsS/0/Name: U+20AC is not a Latin-1 character"},
+        {"name holding NUL", R"({"TPList": [{"Network": "a\u0000b"}]})",
+         "/TPList/0/Network: a name cannot hold U+0000; give all 16 bytes in NetworkBytes instead"},
+        {"name bytes too short", R"({"LNBList": [{"NameBytes": "4142"}]})",
+         "/LNBList/0/NameBytes: expected 32 hexadecimal digits, found 4 characters"},
+        {"name bytes not hexadecimal", R"({"LNBList": [{"NameBytes": "4142004x000000000000000000000000"}]})",
+         "/LNBList/0/NameBytes: character 8 is not a hexadecimal digit"},
+        {"name and its bytes disagree",
+         R"({"LNBList": [{"Name": "AC", "NameBytes": "41420078000000000000000000000000"}]})",
+         "/LNBList/0/Name: the text differs from NameBytes up to its first NUL; change both or leave one out"},
+        {"spectrum data of the wrong length", R"({"SpectList3": [{}, {"Data": "00ff"}]})",
+         "/SpectList3/1/Data: expected 1200 hexadecimal digits, found 4 characters"},
+        {"more LNBs than fit", R"({"LNBList": )" + Records(35) + "}", "/LNBList: 35 LNBs, at most 34 fit"},
+        {"more channels than fit", R"({"ChannelsS": )" + Records(5001) + "}",
+         "/ChannelsS: 5001 channels, at most 5000 fit"},
+        {"more plans than there are", R"({"FreqPlansT": )" + Records(31) + "}",
+         "/FreqPlansT: 31 plans, at most 30 fit"},
+        {"more plan entries than fit", R"({"FreqPlansC": [{"Entries": )" + Records(151) + "}]}",
+         "/FreqPlansC/0/Entries: 151 entries, at most 150 fit"},
+        {"more spectrum slots than there are", R"({"SpectList1": )" + Records(9) + "}",
+         "/SpectList1: 9 slots, at most 8 fit"},
+        {"LNB past the list", R"({"LNBList": [{}], "SatList": [{}, {"LNBIndex": 1}]})",
+         "/SatList/1/LNBIndex: 1 is past the 1 LNB"},
+        {"satellite past the list", R"({"TPList": [{"SatIndex": 0}]})",
+         "/TPList/0/SatIndex: 0 is past the 0 satellites"},
+        {"transponder past the list",
+         R"({"TPList": )" + Records(4990) + R"(, "LNBList": [{}], "SatList": [{}], "ChannelsS": )" +
+             Records(18, R"({"TPIndex": 5003})") + "}",
+         "/ChannelsS/17/TPIndex: 5003 is past the 4990 transponders"},
+    };
+    for (const Refusal& row : table) {
+        SCOPED_TRACE(row.kind);
+        Db6Runner db6;
+        db6.Write("in.json", row.json);
+        const auto r = db6.Run("import in.json out.db6");
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, row.message + "\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(db6.Files(), std::set<std::string>{"in.json"});
+    }
+}
+
+TEST(ImportCommand, RefusalLeavesAnExistingTargetAsItWas) {
+    Db6Runner db6;
+    db6.Write("in.json", R"({"SatList": [{"Orbit": 65536}]})");
+    db6.Write("out.db6", "the user's database");
+    EXPECT_EQ(db6.Run("import in.json out.db6").code, 1);
+    EXPECT_EQ(db6.Read("out.db6"), "the user's database");
+    EXPECT_EQ(db6.Files(), (std::set<std::string>{"in.json", "out.db6"}));
+}
+
+TEST(ImportCommand, StaleReferencesFromTheMeterExportWithAWarningAndImportOnlyOnceFixed) {
+    auto db = NewDb();
+    db->LNBCount = 1;
+    db->SatCount = 1;
+    db->TPCount = 40;
+    db->ChannelSCount = 3;
+    db->ChannelsS[0].TPIndex = 39;
+    db->ChannelsS[1].TPIndex = 40;
+    db->ChannelsS[2].TPIndex = 41;
+    Db6Runner db6;
+    {
+        const auto bytes = SerializeDatabase(*db);
+        db6.Write("meter.db6", std::string(bytes.begin(), bytes.end()));
+    }
+    const auto exported = db6.Run("export meter.db6 meter.json");
+    EXPECT_EQ(exported.code, 0);
+    EXPECT_EQ(exported.err, "warning: /ChannelsS/1/TPIndex: 40 is past the 40 transponders; import refuses this "
+                            "until it is fixed\n"
+                            "warning: /ChannelsS/2/TPIndex: 41 is past the 40 transponders; import refuses this "
+                            "until it is fixed\n");
+
+    const auto refused = db6.Run("import meter.json back.db6");
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.err, "/ChannelsS/1/TPIndex: 40 is past the 40 transponders\n");
+
+    // Fixed in the text (here: both channels moved to the last transponder), the file imports.
+    std::string text = db6.Read("meter.json");
+    for (const char* stale : {"\"TPIndex\": 40,", "\"TPIndex\": 41,"})
+        text.replace(text.find(stale), std::string(stale).size(), "\"TPIndex\": 39,");
+    db6.Write("fixed.json", text);
+    EXPECT_EQ(db6.Run("import fixed.json back.db6").code, 0);
+    db->ChannelsS[1].TPIndex = db->ChannelsS[2].TPIndex = 39;
+    const auto expected = SerializeDatabase(*db);
+    EXPECT_EQ(db6.Read("back.db6"), std::string(expected.begin(), expected.end()));
+}
+
+} // namespace
