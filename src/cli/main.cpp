@@ -4,12 +4,17 @@
 #include "DatabaseFile.h"
 #include "DatabaseJson.h"
 #include "DatabaseOps.h"
+#include "GridColumns.h"
+#include "NumberText.h"
 #include "SampleDatabase.h"
+#include "SheetWriter.h"
+#include "TextConstants.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -31,6 +36,10 @@ constexpr const char* kUsage =
     "  sample OUT     write an example database to OUT\n"
     "  export FILE OUT\n"
     "                 write the whole database in FILE as JSON to OUT (- for standard output)\n"
+    "  export --csv LIST FILE OUT\n"
+    "                 write one list as CSV with the columns and texts the editor's grid shows; LIST is\n"
+    "                 lnbs, satellites, transponders, channels-s, plan-t N, plan-c N, channels-t or\n"
+    "                 channels-c (N: the plan's number, 1 to 30)\n"
     "  import IN OUT  read the JSON in IN (- for standard input) and write it as a database to OUT\n"
     "  diff A B       show what was added, removed, changed and moved from A to B;\n"
     "                 exit status 0 when equal, 1 when different, 2 on trouble\n";
@@ -153,7 +162,54 @@ TDbStatus ReadText(const std::string& path, std::string& out) {
     return err ? TDbStatus::FromErrno(err) : TDbStatus::Ok();
 }
 
+// One list as the editor's grid shows it: the same column table, the same texts (English, "." decimals).
+int ExportCsv(const TCommandLine& line) {
+    const std::string& list = line.options.at("--csv");
+    static const std::map<std::string, TGridId, std::less<>> kLists = {
+        {"lnbs", TGridId::LNB},          {"satellites", TGridId::SAT},     {"transponders", TGridId::TP},
+        {"channels-s", TGridId::Channel}, {"plan-t", TGridId::PlanT},       {"plan-c", TGridId::PlanC},
+        {"channels-t", TGridId::ChannelT}, {"channels-c", TGridId::ChannelC},
+    };
+    const auto found = kLists.find(list);
+    if (found == kLists.end())
+        return Refuse("db6: unknown list '" + list + "'; see db6 --help");
+    const TGridTable& table = GridTable(found->second);
+    std::vector<std::string> args = line.args;
+    int plan = 0;
+    if (found->second == TGridId::PlanT || found->second == TGridId::PlanC) {
+        const std::optional<std::int32_t> n = args.empty() ? std::nullopt : TextToInt(args.front());
+        if (!n || *n < 1 || *n > static_cast<int>(TDatabase::PlanCount))
+            return Refuse("db6: " + list + " needs the plan's number, 1 to 30");
+        plan = *n - 1;
+        args.erase(args.begin());
+    }
+    if (args.size() != 2)
+        return Usage(stderr, 2);
+    auto db = std::make_unique<TDatabase>();
+    if (const TDbStatus status = ReadDatabase(args[0], *db); !status.ok())
+        return Refuse(status.message);
+    const TTextConstants texts;
+    const TCellContext context{*db, texts, ".", plan};
+    TSheet sheet;
+    for (const TColumn& column : table.columns)
+        sheet.header.emplace_back(column.caption);
+    const std::size_t count = table.count(context);
+    sheet.rows.reserve(count);
+    for (std::size_t r = 0; r < count; ++r) {
+        std::vector<std::string>& row = sheet.rows.emplace_back();
+        for (const TColumn& column : table.columns)
+            row.push_back(CellText(column, column.cell(context, r)));
+    }
+    if (args[1] == "-")
+        return WriteCsv(std::cout, sheet) && std::cout.flush() ? 0 : Refuse("db6: standard output failed");
+    if (const TSheetResult written = WriteSheet(args[1], sheet, TSheetFormat::Csv); !written)
+        return Refuse(written.message);
+    return 0;
+}
+
 int Export(const TCommandLine& line) {
+    if (line.options.count("--csv"))
+        return ExportCsv(line);
     if (line.args.size() != 2)
         return Usage(stderr, 2);
     const std::string& in = line.args[0];
@@ -235,15 +291,15 @@ int main(int argc, char** argv) {
         return Copy(argv[2], argv[3]);
     if (command == "sample" && argc == 3)
         return Sample(argv[2]);
-    // The commands with options, and the options each takes (all with a value). Export's "--csv LIST"
-    // will be the first.
+    // The commands with options, and the options each takes (all with a value).
     struct TOptionCommand {
         std::string_view name;
         std::span<const std::string_view> options;
         int (*run)(const TCommandLine&);
     };
+    static constexpr std::string_view kExportOptions[] = {"--csv"};
     const TOptionCommand optionCommands[] = {
-        {"export", {}, Export},
+        {"export", kExportOptions, Export},
         {"import", {}, Import},
         {"diff", {}, Diff},
     };

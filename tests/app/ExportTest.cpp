@@ -139,6 +139,35 @@ private slots:
         QCOMPARE(e.window->windowTitle(), QStringLiteral("ZTQ PC Editor"));
     }
 
+    void theDb6ToolWritesTheTextsTheGridsShow() {
+        TEditorFixture e;
+        e.StartWith(*FixtureStore());
+        const QString db = e.Path("DVB_ZTQ.db6");
+        struct Case {
+            QStringList list;
+            const TGridView* grid;
+        };
+        const Case cases[] = {
+            {{"lnbs"}, e.window->SatellitePages().cxGTV_LNB()},
+            {{"satellites"}, e.window->SatellitePages().cxGTV_SAT()},
+            {{"transponders"}, e.window->SatellitePages().cxGTV_TP()},
+            {{"channels-s"}, e.window->SatellitePages().cxGTV_Channel()},
+            {{"plan-t", "1"}, e.window->TerrestrialPages().PlanGrid()},
+            {{"plan-c", "1"}, e.window->CablePages().PlanGrid()},
+            {{"channels-t"}, e.window->TerrestrialPages().ChannelGrid()},
+            {{"channels-c"}, e.window->CablePages().ChannelGrid()},
+        };
+        for (const Case& c : cases) {
+            const QString out = e.Path(c.list.join(u'-') + QStringLiteral(".csv"));
+            QProcess db6;
+            db6.start(QStringLiteral(DB6_PATH), QStringList{QStringLiteral("export"), QStringLiteral("--csv")} + c.list +
+                                                     QStringList{db, out});
+            QVERIFY(db6.waitForFinished(30000));
+            QVERIFY2(db6.exitCode() == 0, db6.readAllStandardError().constData());
+            QCOMPARE(ReadBack(out, "csv"), Shown(c.grid));
+        }
+    }
+
     void aFailedExportSaysWhyAndLeavesNoFile() {
         TEditorFixture e;
         e.StartWith(*FixtureStore());
