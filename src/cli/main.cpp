@@ -166,9 +166,14 @@ TDbStatus ReadText(const std::string& path, std::string& out) {
 int ExportCsv(const TCommandLine& line) {
     const std::string& list = line.options.at("--csv");
     static const std::map<std::string, TGridId, std::less<>> kLists = {
-        {"lnbs", TGridId::LNB},          {"satellites", TGridId::SAT},     {"transponders", TGridId::TP},
-        {"channels-s", TGridId::Channel}, {"plan-t", TGridId::PlanT},       {"plan-c", TGridId::PlanC},
-        {"channels-t", TGridId::ChannelT}, {"channels-c", TGridId::ChannelC},
+        {"lnbs", TGridId::LNB},
+        {"satellites", TGridId::SAT},
+        {"transponders", TGridId::TP},
+        {"channels-s", TGridId::Channel},
+        {"plan-t", TGridId::PlanT},
+        {"plan-c", TGridId::PlanC},
+        {"channels-t", TGridId::ChannelT},
+        {"channels-c", TGridId::ChannelC},
     };
     const auto found = kLists.find(list);
     if (found == kLists.end())

@@ -160,8 +160,8 @@ private slots:
         for (const Case& c : cases) {
             const QString out = e.Path(c.list.join(u'-') + QStringLiteral(".csv"));
             QProcess db6;
-            db6.start(QStringLiteral(DB6_PATH), QStringList{QStringLiteral("export"), QStringLiteral("--csv")} + c.list +
-                                                     QStringList{db, out});
+            db6.start(QStringLiteral(DB6_PATH),
+                      QStringList{QStringLiteral("export"), QStringLiteral("--csv")} + c.list + QStringList{db, out});
             QVERIFY(db6.waitForFinished(30000));
             QVERIFY2(db6.exitCode() == 0, db6.readAllStandardError().constData());
             QCOMPARE(ReadBack(out, "csv"), Shown(c.grid));

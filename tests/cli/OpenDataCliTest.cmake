@@ -62,5 +62,6 @@ if(EXISTS ${WORK}/out.json OR EXISTS ${WORK}/out.db6)
 endif()
 
 run(2 "usage: db6" export ${WORK}/sample.db6)
-run(2 "unknown option or option without its value: --csv" export --csv ${WORK}/sample.db6 ${WORK}/x.json)
+run(1 "unknown list" export --csv ${WORK}/sample.db6 ${WORK}/x.json)
+run(2 "unknown option or option without its value: --tsv" export --tsv x ${WORK}/sample.db6 ${WORK}/x.json)
 run(2 "usage: db6" diff ${WORK}/sample.db6 ${WORK}/back.db6 ${WORK}/hand.db6)

@@ -38,7 +38,7 @@ if(NOT a STREQUAL b)
   message(FATAL_ERROR "copy changed the file")
 endif()
 
-run(0 "^\xEF\xBB\xBF?No,SAT Name,LNB" export --csv satellites ${WORK}/sample.db6 -)
+run(0 "^No,SAT Name,LNB" export --csv satellites ${WORK}/sample.db6 -)
 run(0 "\n49,ANALOG T|\n49,DVB-T/T2" export --csv plan-t 1 ${WORK}/sample.db6 -)
 run(1 "" export --csv plan-t 31 ${WORK}/sample.db6 -)
 run(1 "" export --csv radios ${WORK}/sample.db6 -)
