@@ -131,6 +131,7 @@ TEdit TDetailDialog::RecordEdit(std::string label, TListId list, int editIndex, 
         move(db, from, to);
     };
     edit.focus = TFocus::OnRecord(list, n);
+    edit.undoFocus = editIndex; // undone, the record is back where it was
     return edit;
 }
 

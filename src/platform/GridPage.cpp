@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QMenu>
 
+#include <algorithm>
+
 namespace {
 
 QVariant ToVariant(const TCellValue& value) {
@@ -175,10 +177,12 @@ void TGridPage::DeleteSelected(const QString& question, const std::string& noun,
         return;
     std::vector<int> records(selected.begin(), selected.end());
     const std::string label = "delete " + std::to_string(records.size()) + " " + noun;
+    const int first = *std::min_element(records.begin(), records.end()); // undone, the focus goes back there
     m_context.Apply({label,
                      {TTouched::Changed(m_table.list, Plan())},
                      [records = std::move(records), remove = std::move(remove)](TDatabase& db) { remove(db, records); },
-                     TFocus::SameRowOf(m_table.list)});
+                     TFocus::SameRowOf(m_table.list),
+                     first});
 }
 
 QMenu* MakeGridMenu(TGridView* grid, const char* name, const std::array<const char*, 3>& items,

@@ -31,7 +31,7 @@ QToolButton {
     color: #15428b;
     border: 1px solid transparent;
     border-radius: 3px;
-    padding: 2px 4px;
+    padding: 2px 2px;
 }
 QToolButton:hover {
     border: 1px solid #dbb857;
@@ -154,7 +154,7 @@ QToolButton* TRibbonGroup::AddLargeButton(const QString& objectName, QAction* ac
     b->setIconSize(QSize(32, 32));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);
-    b->setMinimumWidth(52);
+    b->setMinimumWidth(46);
     b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     m_items->addWidget(b);
     return b;
@@ -178,7 +178,8 @@ QToolButton* TRibbonGroup::AddSmallButton(const QString& objectName, QAction* ac
     b->setObjectName(objectName);
     b->setDefaultAction(action);
     b->setIconSize(QSize(16, 16));
-    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // The icon alone, with the caption as its tooltip: the ribbon must fit the smallest window.
+    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
     b->setAutoRaise(true);
     b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     b->setAccessibleName(action->text());

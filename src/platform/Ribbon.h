@@ -46,8 +46,8 @@ public:
     QToolButton* AddLargeButton(const QString& objectName, const QString& caption, const QIcon& icon,
                                 bool checkable = false);
     QToolButton* AddLargeButton(const QString& objectName, QAction* action);
-    // A small button: a 16-pixel icon with its caption beside it. Consecutive small buttons stack in one
-    // column.
+    // A small button: a 16-pixel icon, its caption in the tooltip and for screen readers. Consecutive small
+    // buttons stack in one column.
     QToolButton* AddSmallButton(const QString& objectName, QAction* action);
     // Consecutive progress items stack in one column.
     TRibbonProgress* AddProgress(const QString& objectName, const QString& caption, int barWidth,

@@ -140,7 +140,8 @@ void TSatellitePages::DeleteSatelitte1Click() {
                      {TTouched::Changed(TListId::Satellites), TTouched::Changed(TListId::Transponders),
                       TTouched::Changed(TListId::ChannelsS)},
                      [index](TDatabase& db) { DeleteSatellite(db, static_cast<std::size_t>(index)); },
-                     TFocus::SameRowOf(TListId::Satellites)});
+                     TFocus::SameRowOf(TListId::Satellites),
+                     index});
 }
 
 void TSatellitePages::Delete1Click() {
@@ -152,7 +153,8 @@ void TSatellitePages::Delete1Click() {
     m_context.Apply({"delete transponder",
                      {TTouched::Changed(TListId::Transponders), TTouched::Changed(TListId::ChannelsS)},
                      [index](TDatabase& db) { DeleteTP(db, static_cast<std::size_t>(index)); },
-                     TFocus::SameRowOf(TListId::Transponders)});
+                     TFocus::SameRowOf(TListId::Transponders),
+                     index});
 }
 
 void TSatellitePages::Delete2Click() {

@@ -242,8 +242,8 @@ private slots:
         TEditorFixture e;
         e.StartWith(*Store());
         TGridView* g = e.window->SatellitePages().cxGTV_Channel();
-        g->SelectRecord(3, false);
-        g->SelectRecord(1, true);
+        g->SelectRecord(2, false);
+        g->SelectRecord(3, true); // the focus is on the last one selected
         e.prompter.confirmAnswers = {true};
         e.window->SatellitePages().Delete2Click();
         QCOMPARE(e.db->ChannelSCount, 2);
@@ -254,8 +254,8 @@ private slots:
         QTest::keySequence(e.window.get(), QKeySequence::Undo);
         QCOMPARE(e.db->ChannelSCount, 4);
         QCOMPARE(g->RecordCount(), 4);
-        QCOMPARE(g->FocusedRecordIndex(), 1);
-        QCOMPARE(g->SelectedRecordIndexes(), QList<int>({1}));
+        QCOMPARE(g->FocusedRecordIndex(), 2); // the first of the channels that came back
+        QCOMPARE(g->SelectedRecordIndexes(), QList<int>({2}));
         QCOMPARE(e.window->findChild<QAction*>("aRedo")->toolTip(), QStringLiteral("Redo: delete 2 channels"));
         QVERIFY(!undo->isEnabled());
 
