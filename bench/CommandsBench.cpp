@@ -148,6 +148,23 @@ void BM_ExportChannelsXls(benchmark::State& state) {
     }
 }
 
+// Undo and redo of the heaviest step, a satellite whose transponders carry 4000 of the 5000 channels
+// deleted, with every grid refreshed; the two alternate.
+void BM_UndoRedoCascade(benchmark::State& state) {
+    Window w;
+    w.main.SatellitePages().cxGTV_SAT()->SetFocusedRecordIndex(0);
+    w.prompter.confirmAnswers = {true};
+    w.main.SatellitePages().DeleteSatelitte1Click();
+    QApplication::processEvents();
+    bool undo = true;
+    for (auto _ : state) {
+        undo ? w.main.Undo() : w.main.Redo();
+        undo = !undo;
+        QApplication::processEvents();
+    }
+}
+
+BENCHMARK(BM_UndoRedoCascade)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ExportChannelsXls)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_RebuildChannelGrid)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_DeleteSatelliteCascade)->Unit(benchmark::kMillisecond)->Iterations(20);

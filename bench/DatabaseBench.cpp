@@ -3,6 +3,7 @@
 
 #include "DatabaseFile.h"
 #include "DatabaseOps.h"
+#include "History.h"
 #include "TestStores.h"
 
 #include <benchmark/benchmark.h>
@@ -135,4 +136,39 @@ void BM_DeleteEverySecondChannel(benchmark::State& state) {
 }
 BENCHMARK(BM_DeleteEverySecondChannel)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+} // namespace// The undo history at its worst: 200 steps, each a cascade that empties the satellite lists of a full store
+// (the satellite, transponder and channel lists are kept whole per step). And the cost of a one-field edit.
+void BM_History200Cascades(benchmark::State& state) {
+    RandomDbOptions full;
+    full.full = true;
+    auto source = RandomDb(9).Make(full);
+    for (std::size_t t = 0; t < source->TPCount; ++t)
+        source->TPList[t].SatIndex = 0; // satellite 0 owns everything
+    for (std::size_t c = 0; c < source->ChannelSCount; ++c)
+        source->ChannelsS[c].TPIndex = static_cast<std::uint16_t>(c % source->TPCount);
+    auto db = CopyDb(*source);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        THistory history;
+        for (int i = 0; i < 200; ++i) {
+            const TEdit cascade{"delete satellite",
+                                {TTouched::Changed(TListId::Satellites), TTouched::Changed(TListId::Transponders),
+                                 TTouched::Changed(TListId::ChannelsS)},
+                                [](TDatabase& d) { DeleteSatellite(d, 0); }};
+            history.Push(*db, cascade);
+            cascade.mutate(*db);
+            state.PauseTiming();
+            *db = *source;
+            state.ResumeTiming();
+        }
+        bytes = history.Bytes();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
+    THistory one;
+    one.Push(*db, {"edit channel", {TTouched::Record(TListId::ChannelsS, 7)}, [](TDatabase&) {}});
+    state.counters["one-field edit bytes"] = static_cast<double>(one.Bytes());
+}
+BENCHMARK(BM_History200Cascades)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+
