@@ -8,8 +8,8 @@ namespace {
 using K = TCellKind;
 using A = TCellAlign;
 
-std::string Name(const TName& name) {
-    return Latin1ToUtf8(NameToStr(name));
+TCellValue Name(const TName& name) {
+    return name;
 }
 
 std::string YesNo(const TCellContext& c, std::uint8_t value) {
@@ -55,8 +55,8 @@ const TChannelSRec& ChannelS(const TDatabase& db, std::size_t i) {
 }
 
 // A reference at or beyond the target list's count (a loaded file may hold one) names nothing.
-std::string SatelliteName(const TDatabase& db, std::size_t sat) {
-    return sat < db.SatCount ? Name(db.SatList[sat].Name) : std::string();
+TCellValue SatelliteName(const TDatabase& db, std::size_t sat) {
+    return sat < db.SatCount ? TCellValue(db.SatList[sat].Name) : TCellValue(std::string());
 }
 
 TGridTable LNBTable() {
@@ -106,7 +106,7 @@ TGridTable SATTable() {
         {"LNB", K::Text, A::Centre, "",
          [](const TCellContext& c, std::size_t i) -> TCellValue {
              const std::size_t lnb = Sat(c.db, i).LNBIndex;
-             return lnb < c.db.LNBCount ? Name(c.db.LNBList[lnb].Name) : std::string();
+             return lnb < c.db.LNBCount ? Name(c.db.LNBList[lnb].Name) : TCellValue(std::string());
          }},
         {"DiseqC Type", K::Text, A::Centre, "",
          [](const TCellContext& c, std::size_t i) -> TCellValue { return DiseqcTypeText(Sat(c.db, i).DiseqcType); }},
@@ -171,7 +171,7 @@ TGridTable ChannelTable() {
         {"Satellite", K::Text, A::Left, "",
          [](const TCellContext& c, std::size_t i) -> TCellValue {
              const std::size_t tp = ChannelS(c.db, i).TPIndex;
-             return tp < c.db.TPCount ? SatelliteName(c.db, c.db.TPList[tp].SatIndex) : std::string();
+             return tp < c.db.TPCount ? SatelliteName(c.db, c.db.TPList[tp].SatIndex) : TCellValue(std::string());
          }},
         {"TP", K::Text, A::Centre, "",
          [](const TCellContext& c, std::size_t i) -> TCellValue {
@@ -317,6 +317,8 @@ const TGridTable& GridTable(TGridId id) {
 std::string CellText(const TColumn& column, const TCellValue& value, std::string_view decimalPoint) {
     if (const auto* text = std::get_if<std::string>(&value))
         return *text;
+    if (const auto* name = std::get_if<TName>(&value))
+        return Latin1ToUtf8(NameToStr(*name));
     const double number = std::holds_alternative<std::int64_t>(value)
                               ? static_cast<double>(std::get<std::int64_t>(value))
                               : std::get<double>(value);

@@ -19,8 +19,10 @@
 enum class TCellKind { Integer, Float, Text };
 enum class TCellAlign { Left, Centre, Right };
 
-// A number for Integer and Float columns (kept for sorting and filtering), a UTF-8 text for Text columns.
-using TCellValue = std::variant<std::int64_t, double, std::string>;
+// A number for Integer and Float columns (kept for sorting and filtering); for Text columns a UTF-8 text,
+// or a name field as it is stored (Latin-1 up to the first NUL), which a screen shows without converting
+// it twice.
+using TCellValue = std::variant<std::int64_t, double, std::string, TName>;
 
 // What a cell is computed from besides its record.
 struct TCellContext {

@@ -58,8 +58,10 @@ void TGridModel::SetValue(int record, int column, const QVariant& value) {
     if (record < 0 || record >= m_recordCount || column < 0 || column >= columnCount())
         return;
     QVariant& cell = m_cells[static_cast<std::size_t>(record) * m_columns.size() + static_cast<std::size_t>(column)];
-    // A refill that changes nothing tells the views nothing: they neither repaint nor re-sort for it.
-    if (record < m_reportedCount && cell.isValid() && cell.typeId() == value.typeId() && cell == value)
+    // A refill that changes nothing tells the views nothing: they neither repaint nor re-sort for it. (When
+    // fewer records than the views know of are left, they are reset anyway: nothing to compare then.)
+    if (record < m_reportedCount && m_recordCount >= m_reportedCount && cell.isValid() &&
+        cell.typeId() == value.typeId() && cell == value)
         return;
     cell = value;
     Touch(record);

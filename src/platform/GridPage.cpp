@@ -7,15 +7,25 @@
 
 #include <algorithm>
 
-namespace {
+// Turns cell values into what the grid model keeps. A name field goes straight from its Latin-1 bytes to
+// the screen's text, without the detour through UTF-8 that exports need.
+class TGridPage::TCellConverter {
+public:
+    QVariant operator()(const TCellValue& value) const {
+        if (const auto* integer = std::get_if<std::int64_t>(&value))
+            return static_cast<qlonglong>(*integer);
+        if (const auto* number = std::get_if<double>(&value))
+            return *number;
+        if (const auto* name = std::get_if<TName>(&value)) {
+            const auto* begin = reinterpret_cast<const char*>(name->data());
+            const auto* end = std::find(begin, begin + name->size(), '\0');
+            return QString::fromLatin1(begin, static_cast<qsizetype>(end - begin));
+        }
+        return QString::fromStdString(std::get<std::string>(value));
+    }
+};
 
-QVariant ToVariant(const TCellValue& value) {
-    if (const auto* text = std::get_if<std::string>(&value))
-        return QString::fromStdString(*text);
-    if (const auto* integer = std::get_if<std::int64_t>(&value))
-        return static_cast<qlonglong>(*integer);
-    return std::get<double>(value);
-}
+namespace {
 
 Qt::Alignment AlignmentOf(TCellAlign align) {
     switch (align) {
@@ -65,34 +75,37 @@ TCellContext TGridPage::CellContext() const {
     return {m_context.Db(), m_context.Texts(), m_decimalPoint, Plan()};
 }
 
-void TGridPage::FillAll(const TCellContext& context, int record) {
+void TGridPage::FillAll(TCellConverter& convert, const TCellContext& context, int record) {
     const auto r = static_cast<std::size_t>(record);
     for (std::size_t c = 0; c < m_table.columns.size(); ++c)
-        m_grid->SetValue(record, static_cast<int>(c), ToVariant(m_table.columns[c].cell(context, r)));
+        m_grid->SetValue(record, static_cast<int>(c), convert(m_table.columns[c].cell(context, r)));
 }
 
-void TGridPage::FillCells(const TCellContext& context, int record, std::span<const int> columns) {
+void TGridPage::FillCells(TCellConverter& convert, const TCellContext& context, int record,
+                          std::span<const int> columns) {
     const auto r = static_cast<std::size_t>(record);
     for (const int c : columns)
-        m_grid->SetValue(record, c, ToVariant(m_table.columns[static_cast<std::size_t>(c)].cell(context, r)));
+        m_grid->SetValue(record, c, convert(m_table.columns[static_cast<std::size_t>(c)].cell(context, r)));
 }
 
 void TGridPage::FillRow(int record) {
     const TCellContext context = CellContext();
     if (record < 0 || static_cast<std::size_t>(record) >= m_table.count(context))
         return;
+    TCellConverter convert;
     m_grid->BeginUpdate();
-    FillAll(context, record);
+    FillAll(convert, context, record);
     m_grid->EndUpdate();
 }
 
 void TGridPage::Rebuild() {
     const TCellContext context = CellContext();
+    TCellConverter convert;
     m_grid->BeginUpdate();
     const int count = static_cast<int>(m_table.count(context));
     m_grid->SetRecordCount(count);
     for (int i = 0; i < count; ++i)
-        FillAll(context, i);
+        FillAll(convert, context, i);
     m_grid->EndUpdate();
 }
 
@@ -149,22 +162,23 @@ void TGridPage::Refresh(std::span<const TTouched> touched) {
     if (!appended && rows.empty() && referred.empty())
         return;
     const TCellContext context = CellContext();
+    TCellConverter convert;
     const int count = static_cast<int>(m_table.count(context));
     m_grid->BeginUpdate();
     if (appended) {
         const int before = m_grid->RecordCount();
         m_grid->SetRecordCount(count);
         for (int i = before; i < count; ++i)
-            FillAll(context, i);
+            FillAll(convert, context, i);
     }
     for (const int r : rows) {
         if (r >= 0 && r < count)
-            FillAll(context, r);
+            FillAll(convert, context, r);
     }
     for (const auto& [ref, record] : referred) {
         for (int row = 0; row < count; ++row) {
             if (ref->refers(context.db, static_cast<std::size_t>(row), record))
-                FillCells(context, row, ref->columns);
+                FillCells(convert, context, row, ref->columns);
         }
     }
     m_grid->EndUpdate();

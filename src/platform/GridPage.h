@@ -47,8 +47,9 @@ public:
                         std::function<void(TDatabase&, const std::vector<int>&)> remove);
 
 private:
-    void FillCells(const TCellContext& context, int record, std::span<const int> columns);
-    void FillAll(const TCellContext& context, int record);
+    class TCellConverter;
+    void FillCells(TCellConverter& convert, const TCellContext& context, int record, std::span<const int> columns);
+    void FillAll(TCellConverter& convert, const TCellContext& context, int record);
 
     TEditorContext& m_context;
     TGridView* m_grid;
