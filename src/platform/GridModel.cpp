@@ -54,7 +54,7 @@ void TGridModel::Touch(int record) {
     m_dirtyLast = std::max(m_dirtyLast, record);
 }
 
-void TGridModel::SetValue(int record, int column, const QVariant& value) {
+void TGridModel::SetValue(int record, int column, QVariant value) {
     if (record < 0 || record >= m_recordCount || column < 0 || column >= columnCount())
         return;
     QVariant& cell = m_cells[static_cast<std::size_t>(record) * m_columns.size() + static_cast<std::size_t>(column)];
@@ -63,7 +63,7 @@ void TGridModel::SetValue(int record, int column, const QVariant& value) {
     if (record < m_reportedCount && m_recordCount >= m_reportedCount && cell.isValid() &&
         cell.typeId() == value.typeId() && cell == value)
         return;
-    cell = value;
+    cell = std::move(value);
     Touch(record);
     if (m_updateDepth == 0)
         Announce();

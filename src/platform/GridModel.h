@@ -43,7 +43,7 @@ public:
 
     void SetRecordCount(int count);
     int RecordCount() const { return m_recordCount; }
-    void SetValue(int record, int column, const QVariant& value);
+    void SetValue(int record, int column, QVariant value); // taken over: filling thousands of cells copies none
     QVariant Value(int record, int column) const;
     QString DisplayText(int record, int column) const;
     QString DisplayTextOf(const QVariant& value, int column) const;

@@ -427,8 +427,8 @@ int TGridView::RecordCount() const {
     return m_model->RecordCount();
 }
 
-void TGridView::SetValue(int record, int column, const QVariant& value) {
-    m_model->SetValue(record, column, value);
+void TGridView::SetValue(int record, int column, QVariant value) {
+    m_model->SetValue(record, column, std::move(value));
 }
 
 QVariant TGridView::Value(int record, int column) const {

@@ -55,7 +55,7 @@ public:
     void EndUpdate();
     void SetRecordCount(int count);
     int RecordCount() const;
-    void SetValue(int record, int column, const QVariant& value);
+    void SetValue(int record, int column, QVariant value);
     QVariant Value(int record, int column) const;
     QString DisplayText(int record, int column) const;
 
