@@ -136,7 +136,7 @@ void BM_DeleteEverySecondChannel(benchmark::State& state) {
 }
 BENCHMARK(BM_DeleteEverySecondChannel)->Unit(benchmark::kMicrosecond);
 
-} // namespace// The undo history at its worst: 200 steps, each a cascade that empties the satellite lists of a full store
+} // namespace
 // (the satellite, transponder and channel lists are kept whole per step). And the cost of a one-field edit.
 void BM_History200Cascades(benchmark::State& state) {
     RandomDbOptions full;
@@ -171,4 +171,32 @@ void BM_History200Cascades(benchmark::State& state) {
 }
 BENCHMARK(BM_History200Cascades)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A multi-record move as one operation: every second of 5000 channels dropped at the top, and every
+// second of 5000 transponders (5000 channels following them) likewise.
+void BM_MoveHalfOfTheChannelsToTheTop(benchmark::State& state) {
+    RandomDbOptions full;
+    full.full = true;
+    auto db = RandomDb(10).Make(full);
+    std::vector<int> every2nd;
+    for (int i = 1; i < 5000; i += 2)
+        every2nd.push_back(i);
+    for (auto _ : state) {
+        ReorderChannelsS(*db, BlockMoveOrder(db->ChannelSCount, every2nd, 0));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_MoveHalfOfTheChannelsToTheTop)->Unit(benchmark::kMillisecond);
 
+void BM_MoveHalfOfTheTranspondersToTheTop(benchmark::State& state) {
+    RandomDbOptions full;
+    full.full = true;
+    auto db = RandomDb(11).Make(full);
+    std::vector<int> every2nd;
+    for (int i = 1; i < 5000; i += 2)
+        every2nd.push_back(i);
+    for (auto _ : state) {
+        ReorderTPs(*db, BlockMoveOrder(db->TPCount, every2nd, 0));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_MoveHalfOfTheTranspondersToTheTop)->Unit(benchmark::kMillisecond);

@@ -2,7 +2,9 @@
 
 #include "ListOps.h"
 
+#include <algorithm>
 #include <numeric>
+#include <vector>
 
 // The cascading deletes are single passes over the dependent lists: deleting a satellite that owns every
 // transponder and channel costs one walk of each list, not one walk per removed record.
@@ -126,6 +128,127 @@ void MoveChannelC(TDatabase& db, std::size_t from, std::size_t to) {
 
 void MovePlanEntry(TFreqPlan& plan, std::size_t from, std::size_t to) {
     MoveTo(plan.Entries, plan.EntryCount, from, to);
+}
+
+namespace {
+
+// Which positions are selected, ignoring what lies outside the list.
+std::vector<bool> Selected(std::size_t count, std::span<const int> positions) {
+    std::vector<bool> selected(count, false);
+    for (const int p : positions) {
+        if (p >= 0 && static_cast<std::size_t>(p) < count)
+            selected[static_cast<std::size_t>(p)] = true;
+    }
+    return selected;
+}
+
+// Puts list[0, order.size()) in `order`; returns where each old position went (old -> new).
+template <class T, std::size_t N>
+std::vector<std::size_t> Permute(std::array<T, N>& list, std::span<const std::size_t> order) {
+    const std::vector<T> old(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(order.size()));
+    std::vector<std::size_t> moved(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        list[i] = old[order[i]];
+        moved[order[i]] = i;
+    }
+    return moved;
+}
+
+bool IsOrder(std::span<const std::size_t> order, std::size_t count) {
+    if (order.size() != count)
+        return false;
+    std::vector<bool> seen(count, false);
+    for (const std::size_t o : order) {
+        if (o >= count || seen[o])
+            return false;
+        seen[o] = true;
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<std::size_t> BlockMoveOrder(std::size_t count, std::span<const int> positions, std::size_t before) {
+    const std::vector<bool> selected = Selected(count, positions);
+    before = std::min(before, count);
+    std::vector<std::size_t> order;
+    order.reserve(count);
+    const auto block = [&] {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (selected[i])
+                order.push_back(i);
+        }
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i == before)
+            block();
+        if (!selected[i])
+            order.push_back(i);
+    }
+    if (before == count)
+        block();
+    return order;
+}
+
+std::vector<std::size_t> StepMoveOrder(std::size_t count, std::span<const int> positions, int step) {
+    const std::vector<bool> selected = Selected(count, positions);
+    std::vector<std::size_t> order(count);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    // Up: from the top, each selected record swaps with an unselected one above it; down: the mirror.
+    if (step < 0) {
+        for (std::size_t i = 1; i < count; ++i) {
+            if (selected[order[i]] && !selected[order[i - 1]])
+                std::swap(order[i], order[i - 1]);
+        }
+    } else if (step > 0) {
+        for (std::size_t i = count; i-- > 1;) {
+            if (selected[order[i - 1]] && !selected[order[i]])
+                std::swap(order[i], order[i - 1]);
+        }
+    }
+    return order;
+}
+
+void ReorderSatellites(TDatabase& db, std::span<const std::size_t> order) {
+    if (!IsOrder(order, db.SatCount))
+        return;
+    const std::vector<std::size_t> moved = Permute(db.SatList, order);
+    for (std::size_t t = 0; t < db.TPCount; ++t) {
+        std::uint8_t& s = db.TPList[t].SatIndex;
+        if (s < moved.size()) // a stale reference stays as it was
+            s = static_cast<std::uint8_t>(moved[s]);
+    }
+}
+
+void ReorderTPs(TDatabase& db, std::span<const std::size_t> order) {
+    if (!IsOrder(order, db.TPCount))
+        return;
+    const std::vector<std::size_t> moved = Permute(db.TPList, order);
+    for (std::size_t c = 0; c < db.ChannelSCount; ++c) {
+        std::uint16_t& t = db.ChannelsS[c].TPIndex;
+        if (t < moved.size())
+            t = static_cast<std::uint16_t>(moved[t]);
+    }
+}
+
+void ReorderChannelsS(TDatabase& db, std::span<const std::size_t> order) {
+    if (IsOrder(order, db.ChannelSCount))
+        Permute(db.ChannelsS, order);
+}
+
+void ReorderChannelsT(TDatabase& db, std::span<const std::size_t> order) {
+    if (IsOrder(order, db.ChannelTCount))
+        Permute(db.ChannelsT, order);
+}
+
+void ReorderChannelsC(TDatabase& db, std::span<const std::size_t> order) {
+    if (IsOrder(order, db.ChannelCCount))
+        Permute(db.ChannelsC, order);
+}
+
+void ReorderPlanEntries(TFreqPlan& plan, std::span<const std::size_t> order) {
+    if (IsOrder(order, plan.EntryCount))
+        Permute(plan.Entries, order);
 }
 
 TSATRec DefaultSatellite() {

@@ -7,6 +7,7 @@
 #include "Database.h"
 
 #include <span>
+#include <vector>
 
 // Cascading deletes. A position at or beyond the list's count changes nothing.
 void DeleteChannelS(TDatabase& db, std::size_t pos);
@@ -28,6 +29,26 @@ void MoveChannelS(TDatabase& db, std::size_t from, std::size_t to);
 void MoveChannelT(TDatabase& db, std::size_t from, std::size_t to);
 void MoveChannelC(TDatabase& db, std::size_t from, std::size_t to);
 void MovePlanEntry(TFreqPlan& plan, std::size_t from, std::size_t to);
+
+// Moving several records at once, as one operation. An order lists, for each new position, the old
+// position of the record that goes there. Positions out of range or repeated are ignored.
+//
+// The records at `positions` gathered, in their list order, before the record now at `before` (at the end
+// when `before` is the count).
+std::vector<std::size_t> BlockMoveOrder(std::size_t count, std::span<const int> positions, std::size_t before);
+// Each record at `positions` moved one place up (`step` -1) or down (+1), past the unselected record next
+// to it; a record already at the end it moves to, or stopped by another moved one there, stays.
+std::vector<std::size_t> StepMoveOrder(std::size_t count, std::span<const int> positions, int step);
+// Puts the satellites, transponders, channels (or one plan's entries) in `order`; transponders follow
+// their satellite and channels their transponder, exactly as moving the records one by one would leave
+// them. Lists whose records nothing refers to only change order. An order of the wrong size changes
+// nothing.
+void ReorderSatellites(TDatabase& db, std::span<const std::size_t> order);
+void ReorderTPs(TDatabase& db, std::span<const std::size_t> order);
+void ReorderChannelsS(TDatabase& db, std::span<const std::size_t> order);
+void ReorderChannelsT(TDatabase& db, std::span<const std::size_t> order);
+void ReorderChannelsC(TDatabase& db, std::span<const std::size_t> order);
+void ReorderPlanEntries(TFreqPlan& plan, std::span<const std::size_t> order);
 
 // The records the insert commands append.
 TSATRec DefaultSatellite();

@@ -457,3 +457,89 @@ TEST(Names, StrToNameAndNameToStr) {
 }
 
 } // namespace
+
+namespace {
+
+// An order carried out the slow way: one "No" change at a time, as a user would in the dialogs.
+template <class Move>
+void OneAtATime(std::span<const std::size_t> order, Move move) {
+    std::vector<std::size_t> at(order.size()); // current position of each original record
+    std::iota(at.begin(), at.end(), std::size_t{0});
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const std::size_t from = at[order[i]];
+        if (from != i)
+            move(from, i);
+        for (std::size_t& p : at) { // everything between shifted down by one
+            if (p >= i && p < from)
+                ++p;
+        }
+        at[order[i]] = i;
+    }
+}
+
+} // namespace
+
+TEST(Move, SeveralRecordsAtOnceEqualOneAtATime) {
+    struct Case {
+        const char* what;
+        std::vector<int> positions;
+        int before; // -1: a step up, -2: a step down, else the drop position
+    };
+    const std::vector<Case> cases = {
+        {"single record down", {3}, 9},
+        {"block to the top", {5, 6, 7}, 0},
+        {"block to the bottom", {0, 1}, 1000},
+        {"scattered selection", {12, 2, 8, 30}, 5},
+        {"onto itself", {4, 5}, 5},
+        {"step up, first stays", {0, 3, 4, 9}, -1},
+        {"step down, last stays", {2, 7, 39}, -2},
+    };
+    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+        RandomDb rnd(seed);
+        RandomDbOptions o;
+        o.maxSat = 40;
+        o.maxTP = 60;
+        o.staleRefPercent = 5;
+        auto db = rnd.Make(o);
+        db->SatCount = 40;
+        db->TPCount = 60; // transponders of many satellites: moving them crosses satellites
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " seed " + std::to_string(seed));
+            for (int list = 0; list < 3; ++list) {
+                auto fast = CopyDb(*db);
+                auto slow = CopyDb(*db);
+                const std::size_t count = list == 0 ? db->SatCount : list == 1 ? db->TPCount : db->ChannelSCount;
+                const std::vector<std::size_t> order =
+                    c.before >= 0 ? BlockMoveOrder(count, c.positions, static_cast<std::size_t>(c.before))
+                                  : StepMoveOrder(count, c.positions, c.before == -1 ? -1 : 1);
+                if (list == 0) {
+                    ReorderSatellites(*fast, order);
+                    OneAtATime(order, [&](std::size_t f, std::size_t t) { MoveSatellite(*slow, f, t); });
+                } else if (list == 1) {
+                    ReorderTPs(*fast, order);
+                    OneAtATime(order, [&](std::size_t f, std::size_t t) { MoveTP(*slow, f, t); });
+                } else {
+                    ReorderChannelsS(*fast, order);
+                    OneAtATime(order, [&](std::size_t f, std::size_t t) { MoveChannelS(*slow, f, t); });
+                }
+                EXPECT_TRUE(IdenticalStore(*fast, *slow)) << "list " << list;
+            }
+        }
+    }
+}
+
+TEST(Move, OrdersOfSeveralRecords) {
+    using V = std::vector<std::size_t>;
+    EXPECT_EQ(BlockMoveOrder(6, std::vector<int>{4, 1}, 0), (V{1, 4, 0, 2, 3, 5}));    // relative order kept
+    EXPECT_EQ(BlockMoveOrder(6, std::vector<int>{0, 1}, 6), (V{2, 3, 4, 5, 0, 1}));    // to the end
+    EXPECT_EQ(BlockMoveOrder(6, std::vector<int>{2, 9, 2}, 4), (V{0, 1, 3, 2, 4, 5})); // ignored: 9, the repeat
+    EXPECT_EQ(StepMoveOrder(6, std::vector<int>{0, 2, 3}, -1), (V{0, 2, 3, 1, 4, 5})); // 0 cannot go up
+    EXPECT_EQ(StepMoveOrder(6, std::vector<int>{4, 5}, +1), (V{0, 1, 2, 3, 4, 5}));    // stopped at the end
+    EXPECT_EQ(StepMoveOrder(6, std::vector<int>{1, 3}, +1), (V{0, 2, 1, 4, 3, 5}));
+    auto db = RandomDb(5).Make();
+    db->SatCount = 3;
+    const auto before = CopyDb(*db);
+    ReorderSatellites(*db, V{0, 0, 1}); // not an order: nothing happens
+    ReorderSatellites(*db, V{0, 1});    // nor one of the wrong size
+    EXPECT_TRUE(IdenticalStore(*db, *before));
+}
