@@ -6,12 +6,14 @@
 #include "Database.h"
 #include "DatabaseFile.h"
 #include "DatabaseOps.h"
+#include "FormTexts.h"
 #include "FreqDialog.h"
 #include "GridExport.h"
 #include "GridPage.h"
 #include "IniFile.h"
 #include "KeyIndicators.h"
 #include "LNBDialog.h"
+#include "LanguageManager.h"
 #include "Lists.h"
 #include "Prompter.h"
 #include "Ribbon.h"
@@ -32,6 +34,8 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
@@ -99,6 +103,9 @@ Tf_main::Tf_main(TDatabase& db, TPrompter& prompter, QString programDir, QWidget
     f.setFamily(QStringLiteral("Calibri"));
     setFont(f);
 
+    m_languages = new TLanguageManager(m_texts, this);
+    m_formTexts = std::make_unique<TFormTexts>(*m_languages, objectName());
+    connect(m_languages, &TLanguageManager::LanguageChanged, this, &Tf_main::dkLCLanguageChanged);
     m_satellite = new TSatellitePages(*this, this);
     m_terrestrial = new TBandPages(*this, TerrestrialBandInfo(), this);
     m_cable = new TBandPages(*this, CableBandInfo(), this);
@@ -111,6 +118,7 @@ Tf_main::Tf_main(TDatabase& db, TPrompter& prompter, QString programDir, QWidget
     BuildRibbon();
     BuildPages();
     BuildStatusBar();
+    RegisterTexts();
     FormCreate();
     CreateDialogs();
 }
@@ -190,6 +198,7 @@ void Tf_main::BuildRibbon() {
     database->AddLargeButton(QStringLiteral("dxBarLargeButton5"), exportExcel);
 
     TRibbonGroup* device = ribbon->AddGroup(QStringLiteral("dxRibbon1Tab1DVBZTQ"), QStringLiteral("DVB ZTQ"));
+    m_groups = {database, device};
     m_settings =
         device->AddLargeButton(QStringLiteral("dxBLB_Settings"), QStringLiteral("Device Settings"), Icon("settings"))
             ->defaultAction();
@@ -205,6 +214,8 @@ void Tf_main::BuildRibbon() {
     connect(device->AddLargeButton(QStringLiteral("dxBarLargeButton4"), QStringLiteral("Exit"), Icon("exit"))
                 ->defaultAction(),
             &QAction::triggered, this, &QWidget::close);
+    for (const QToolButton* b : ribbon->findChildren<QToolButton*>())
+        m_ribbonActions.push_back(b->defaultAction());
 }
 
 void Tf_main::BuildPages() {
@@ -247,6 +258,7 @@ void Tf_main::BuildStatusBar() {
     bar->addWidget(m_keys);
     auto* ready = new QLabel(QStringLiteral("DVB-ZTQ Ready ..."), bar);
     ready->setObjectName(QStringLiteral("statusText"));
+    m_statusText = ready;
     ready->setFixedWidth(200);
     bar->addWidget(ready);
 }
@@ -264,19 +276,122 @@ QString Tf_main::HelpPath() const {
 }
 
 void Tf_main::FormCreate() {
-    // Only the built-in language until language files are offered.
-    m_language->addItem(QStringLiteral("English"));
-    m_language->setCurrentIndex(0);
+    // The languages: the built-in one and the files beside the program, found once.
+    m_languages->Discover(LanguageDir());
+    {
+        const QSignalBlocker quiet(m_language);
+        for (int i = 0; i < m_languages->Count(); ++i)
+            m_language->addItem(m_languages->Name(i));
+        m_language->setCurrentIndex(0);
+    }
+    connect(m_language, &QComboBox::currentIndexChanged, this, &Tf_main::cxCB_LangPropertiesChange);
 
     const TIniFile ini(SettingsPath());
     ApplyBounds(ini);
+    // The index is stored, not the language: an index that names no item leaves English.
     const int lang = ini.ReadInteger(kFormSection, QStringLiteral("LANG"), 0);
-    if (lang >= 0 && lang < m_language->count())
+    if (lang > 0 && lang < m_language->count())
         m_language->setCurrentIndex(lang);
 
     for (int i = 0; i < PageCount; ++i)
         m_pages->setTabVisible(i, false);
     m_pages->hide(); // no band applied yet: the page area is empty
+}
+
+QString Tf_main::LanguageDir() const {
+    return m_programDir;
+}
+
+void Tf_main::cxCB_LangPropertiesChange() {
+    const int index = std::max(0, m_language->currentIndex());
+    QString error;
+    if (m_languages->Switch(m_languages->Id(index), &error))
+        return;
+    // The language stays as it was, and so does the selector.
+    m_prompter.Error(this, error);
+    const QSignalBlocker quiet(m_language);
+    for (int i = 0; i < m_languages->Count(); ++i) {
+        if (m_languages->Id(i) == m_languages->CurrentId())
+            m_language->setCurrentIndex(i);
+    }
+}
+
+void Tf_main::dkLCLanguageChanged() {
+    UpdateUndoActions(); // their hints are built from their captions
+    // The caption is a translatable text: the switch set the language's. While a file is loaded the title
+    // keeps naming it.
+    if (!m_loadedPath.isEmpty())
+        setWindowTitle(QString::fromStdString(m_texts.Text(TextId::Caption)) + u' ' + m_loadedPath);
+}
+
+void Tf_main::RegisterTexts() {
+    TFormTexts& t = *m_formTexts;
+    t.AddCaption(this);
+    for (int page = 0; page < PageCount; ++page)
+        t.Add(10 + page, m_pages->widget(page)->objectName(), m_pages->tabText(page),
+              [this, page](const QString& text) { m_pages->setTabText(page, text); });
+    // Each grid's column captions and number formats, by the grid's place in the column tables.
+    for (TGridView* grid :
+         {m_satellite->cxGTV_LNB(), m_satellite->cxGTV_SAT(), m_satellite->cxGTV_TP(), m_satellite->cxGTV_Channel(),
+          m_terrestrial->PlanGrid(), m_terrestrial->ChannelGrid(), m_cable->PlanGrid(), m_cable->ChannelGrid()}) {
+        const int base = 100 * (GridNumber(grid) + 1);
+        for (int c = 0; c < grid->ColumnCount(); ++c) {
+            t.Add(base + c, grid->objectName() + QStringLiteral(" column %1").arg(c), grid->Column(c).caption,
+                  [grid, c](const QString& text) { grid->SetColumnCaption(c, text); });
+            if (!grid->Column(c).displayFormat.isEmpty())
+                t.Add(base + 50 + c, grid->objectName() + QStringLiteral(" column %1 format").arg(c),
+                      grid->Column(c).displayFormat,
+                      [grid, c](const QString& text) { grid->SetColumnFormat(c, text); });
+        }
+    }
+    const QMenu* menus[] = {m_satellite->pmSatellites(), m_satellite->pmTPs(),         m_satellite->pmChannels(),
+                            m_terrestrial->PlanMenu(),   m_terrestrial->ChannelMenu(), m_cable->PlanMenu(),
+                            m_cable->ChannelMenu()};
+    for (int m = 0; m < 7; ++m) {
+        for (int i = 0; i < 3; ++i)
+            t.AddText(1000 + 10 * m + i, menus[m]->actions().at(i));
+    }
+    for (int g = 0; g < static_cast<int>(m_groups.size()); ++g)
+        t.Add(1100 + g, m_groups[g]->objectName(), m_groups[g]->Caption(),
+              [group = m_groups[g]](const QString& text) { group->SetCaption(text); });
+    for (int k = 0; k < static_cast<int>(m_ribbonActions.size()); ++k) {
+        QAction* action = m_ribbonActions[k];
+        t.AddText(1110 + 2 * k, action);
+        if (action != m_undo && action != m_redo) // their hints name the step they undo
+            t.AddToolTip(1111 + 2 * k, action);
+    }
+    for (int b = 0; b < 3; ++b) {
+        TRibbonProgress* bar = m_bars[b];
+        t.Add(1150 + b, bar->objectName(), bar->Caption(), [bar](const QString& text) { bar->SetCaption(text); });
+        t.Add(1160 + b, bar->objectName() + QStringLiteral(" hint"), bar->toolTip(),
+              [bar](const QString& text) { bar->setToolTip(text); });
+    }
+    t.AddText(1200, m_terrestrial->PlanLabel());
+    t.AddText(1201, m_cable->PlanLabel());
+    t.AddText(1210, m_terrestrial->RenameButton());
+    t.AddText(1211, m_cable->RenameButton());
+    for (auto [number, spec] :
+         {std::pair{1300, &m_openSpec}, std::pair{1310, &m_saveSpec}, std::pair{1320, &m_exportSpec}}) {
+        t.Add(number, spec->title + QStringLiteral(" dialog title"), spec->title,
+              [spec](const QString& text) { spec->title = text; });
+        t.Add(number + 1, spec->title + QStringLiteral(" dialog file types"), spec->filter,
+              [spec](const QString& text) { spec->filter = text; });
+        t.Add(number + 2, spec->title + QStringLiteral(" dialog extension"), spec->defaultSuffix,
+              [spec](const QString& text) { spec->defaultSuffix = text; });
+    }
+    using Key = TKeyIndicators::Key;
+    for (auto [number, key] : {std::pair{1400, Key::Caps}, std::pair{1401, Key::Num}, std::pair{1402, Key::Scroll},
+                               std::pair{1403, Key::Overwrite}, std::pair{1404, Key::Insert}})
+        t.Add(number, QStringLiteral("keyboard indicator"), m_keys->Text(key),
+              [this, key](const QString& text) { m_keys->SetText(key, text); });
+    t.AddText(1410, m_statusText);
+}
+
+int Tf_main::GridNumber(const TGridView* grid) const {
+    const TGridView* grids[] = {m_satellite->cxGTV_LNB(),     m_satellite->cxGTV_SAT(),  m_satellite->cxGTV_TP(),
+                                m_satellite->cxGTV_Channel(), m_terrestrial->PlanGrid(), m_terrestrial->ChannelGrid(),
+                                m_cable->PlanGrid(),          m_cable->ChannelGrid()};
+    return static_cast<int>(std::find(std::begin(grids), std::end(grids), grid) - std::begin(grids));
 }
 
 void Tf_main::ApplyBounds(const TIniFile& ini) {
@@ -430,8 +545,11 @@ void Tf_main::UpdateUndoActions() {
     const THistory::TStep* redo = m_history.NextRedo();
     m_undo->setEnabled(undo != nullptr);
     m_redo->setEnabled(redo != nullptr);
-    m_undo->setToolTip(undo ? QStringLiteral("Undo: ") + QString::fromStdString(undo->label) : QStringLiteral("Undo"));
-    m_redo->setToolTip(redo ? QStringLiteral("Redo: ") + QString::fromStdString(redo->label) : QStringLiteral("Redo"));
+    // "Undo: delete 3 channels", in whatever language the caption is.
+    m_undo->setToolTip(undo ? m_undo->text() + QStringLiteral(": ") + QString::fromStdString(undo->label)
+                            : m_undo->text());
+    m_redo->setToolTip(redo ? m_redo->text() + QStringLiteral(": ") + QString::fromStdString(redo->label)
+                            : m_redo->text());
 }
 
 void Tf_main::SetModified(bool modified) {
@@ -513,9 +631,7 @@ void Tf_main::aLoadDatabaseExecute() {
     // When the save the prompt started failed or was cancelled, the unsaved changes must not be replaced.
     if (!SaveChangesPrompt())
         return;
-    const TFileDialogSpec spec{QStringLiteral("Open Database"), QStringLiteral("KP52 ZTQ Database Files (*.db6)"),
-                               QStringLiteral("db6"), false};
-    const std::optional<QString> path = m_prompter.OpenFile(this, spec, m_lastOpenName);
+    const std::optional<QString> path = m_prompter.OpenFile(this, m_openSpec, m_lastOpenName);
     if (!path)
         return;
     m_lastOpenName = *path;
@@ -524,6 +640,7 @@ void Tf_main::aLoadDatabaseExecute() {
         ShowReadError(status, *path);
         return;
     }
+    m_loadedPath = *path;
     setWindowTitle(QString::fromStdString(m_texts.Text(TextId::Caption)) + u' ' + *path);
     RefreshAll();
     // A freshly loaded database counts as modified: closing or loading another asks to save it.
@@ -531,9 +648,7 @@ void Tf_main::aLoadDatabaseExecute() {
 }
 
 Tf_main::SaveResult Tf_main::dxBLB_SaveClick() {
-    const TFileDialogSpec spec{QStringLiteral("Save Database"), QStringLiteral("KP52 ZTQ Database Files (*.db6)"),
-                               QStringLiteral("db6"), true};
-    const std::optional<QString> target = m_prompter.SaveFile(this, spec, m_lastSaveName);
+    const std::optional<QString> target = m_prompter.SaveFile(this, m_saveSpec, m_lastSaveName);
     if (!target)
         return SaveResult::Cancelled;
     m_lastSaveName = *target;
@@ -583,13 +698,9 @@ void Tf_main::aExportExcelExecute() {
     const ExportTarget target = ExportTargetOfActivePage();
     if (!target.grid)
         return;
-    // The Excel 97-2003 workbook stays the default; the other types are there because users ask for them.
-    const TFileDialogSpec spec{QStringLiteral("Export to Excel"),
-                               QStringLiteral("Excel Files (*.xls);;Excel Workbook (*.xlsx);;CSV, UTF-8 (*.csv)"),
-                               QStringLiteral("xls"), true};
     const QString proposal =
         m_lastExportFolder.isEmpty() ? target.defaultName : m_lastExportFolder + u'/' + target.defaultName;
-    const std::optional<TPrompter::TFileChoice> choice = m_prompter.SaveFileAs(this, spec, proposal);
+    const std::optional<TPrompter::TFileChoice> choice = m_prompter.SaveFileAs(this, m_exportSpec, proposal);
     if (!choice)
         return;
     static constexpr TSheetFormat kFormats[] = {TSheetFormat::Xls, TSheetFormat::Xlsx, TSheetFormat::Csv};

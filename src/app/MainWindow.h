@@ -6,17 +6,24 @@
 
 #include "EditorContext.h"
 #include "History.h"
+#include "Prompter.h"
 #include "TextConstants.h"
 
 #include <QMainWindow>
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QAction;
 class QActionGroup;
 class QComboBox;
+class QLabel;
 class QTabWidget;
+class TFormTexts;
+class TLanguageManager;
+class TRibbonGroup;
 class TBandPages;
 class TF_Channel;
 class TF_Channels;
@@ -58,6 +65,7 @@ public:
     const TDatabase& Db() const override { return m_db; }
     void Apply(const TEdit& edit) override;
     const TTextConstants& Texts() const override { return m_texts; }
+    TLanguageManager& Languages() override { return *m_languages; }
     TPrompter& Prompter() override { return m_prompter; }
     QWidget* Window() override { return this; }
     void ShowModal(QDialog* dialog) override;
@@ -78,6 +86,11 @@ public:
     // Load Database and Save Database.
     void aLoadDatabaseExecute();
     SaveResult dxBLB_SaveClick();
+    // The language selector changed: switch the interface language.
+    void cxCB_LangPropertiesChange();
+    // After a switch: what the forms' registries do not cover.
+    void dkLCLanguageChanged();
+    QComboBox* LanguageSelector() const { return m_language; }
     // Undo and redo of the changes to the store, one step at a time.
     void Undo();
     void Redo();
@@ -117,6 +130,10 @@ private:
     void BuildRibbon();
     void BuildPages();
     void BuildStatusBar();
+    // The window's translatable texts, by number (a file format: the numbers never change).
+    void RegisterTexts();
+    int GridNumber(const TGridView* grid) const;
+    QString LanguageDir() const;
     void FormCreate();
     void CreateDialogs();
     void FormShow();
@@ -142,6 +159,20 @@ private:
     QString m_lastOpenName;
     QString m_lastSaveName;
     QString m_lastExportFolder;
+    QString m_loadedPath; // the file Load Database read last; empty before
+    TFileDialogSpec m_openSpec{QStringLiteral("Open Database"), QStringLiteral("KP52 ZTQ Database Files (*.db6)"),
+                               QStringLiteral("db6"), false};
+    TFileDialogSpec m_saveSpec{QStringLiteral("Save Database"), QStringLiteral("KP52 ZTQ Database Files (*.db6)"),
+                               QStringLiteral("db6"), true};
+    // The Excel 97-2003 workbook stays the default; the other types are there because users ask for them.
+    TFileDialogSpec m_exportSpec{QStringLiteral("Export to Excel"),
+                                 QStringLiteral("Excel Files (*.xls);;Excel Workbook (*.xlsx);;CSV, UTF-8 (*.csv)"),
+                                 QStringLiteral("xls"), true};
+    TLanguageManager* m_languages = nullptr;
+    std::unique_ptr<TFormTexts> m_formTexts;
+    std::vector<TRibbonGroup*> m_groups;
+    std::vector<QAction*> m_ribbonActions;
+    QLabel* m_statusText = nullptr;
     bool m_shown = false;
 
     TSatellitePages* m_satellite = nullptr;

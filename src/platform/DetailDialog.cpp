@@ -2,10 +2,13 @@
 
 #include "CodeCombo.h"
 #include "EditorContext.h"
+#include "FormTexts.h"
 #include "NameEdit.h"
 #include "SpinEdit.h"
 
 #include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -17,9 +20,11 @@
 TDetailDialog::TDetailDialog(TEditorContext& context, const QString& objectName, const QString& caption,
                              QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
-    , m_context(context) {
+    , m_context(context)
+    , m_texts(std::make_unique<TFormTexts>(context.Languages(), objectName)) {
     setObjectName(objectName);
     setWindowTitle(caption);
+    m_texts->AddCaption(this);
     setModal(true);
     setStyleSheet(QStringLiteral("TDetailDialog { background: rgb(228,234,252); }"
                                  "QLabel#captionPanel { background: rgb(197,208,231); font-weight: bold;"
@@ -55,8 +60,16 @@ int TDetailDialog::AddRow(const QString& caption, QWidget* control, QWidget* tra
         m_grid->addWidget(control, row, 1);
     }
     m_rows.append({panel, control, trailing});
+    m_texts->Add(10 + row, control->objectName() + QStringLiteral(" caption"), caption,
+                 [panel](const QString& text) { panel->setText(text); });
+    if (auto* spin = qobject_cast<QDoubleSpinBox*>(control); spin && !spin->suffix().isEmpty())
+        m_texts->AddSuffix(200 + row, spin);
+    if (auto* list = qobject_cast<QComboBox*>(trailing); list && list->count() > 0)
+        m_texts->AddItems(300 + row, list);
     return row;
 }
+
+TDetailDialog::~TDetailDialog() = default;
 
 void TDetailDialog::SetRowVisible(int row, bool visible) {
     const Row& r = m_rows.at(row);
@@ -94,7 +107,9 @@ TCodeCombo* TDetailDialog::AddListRow(const QString& caption, const char* object
     auto* combo = new TCodeCombo(this);
     combo->setObjectName(QString::fromLatin1(objectName));
     combo->SetItems(items);
-    AddRow(caption, combo);
+    const int row = AddRow(caption, combo);
+    if (!items.isEmpty()) // lists filled from the store have no texts of their own
+        m_texts->AddItems(100 + row, combo);
     return combo;
 }
 
@@ -144,6 +159,7 @@ QPushButton* TDetailDialog::Finish(const QString& okName) {
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName(okName);
     m_ok->setDefault(true);
+    m_texts->AddText(900, m_ok);
     m_ok->setMinimumWidth(90);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -9,6 +9,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 
 class QGridLayout;
 class QLabel;
@@ -16,6 +17,7 @@ class QLineEdit;
 class QPushButton;
 class TCodeCombo;
 class TEditorContext;
+class TFormTexts;
 class TNameEdit;
 class TSpinEdit;
 
@@ -24,6 +26,12 @@ class TDetailDialog : public QDialog {
 public:
     TDetailDialog(TEditorContext& context, const QString& objectName, const QString& caption,
                   QWidget* parent = nullptr);
+    ~TDetailDialog() override;
+
+    // The dialog's translatable texts: 1 the caption, 10 + row the row captions, 100 + row the items of a
+    // row's list, 200 + row the unit of its number field, 300 + row the items of a list beside the
+    // control, 900 the OK button.
+    TFormTexts& Texts() { return *m_texts; }
 
     // Adds a row; `trailing` (optional) stands right of the control. Returns the row's number.
     int AddRow(const QString& caption, QWidget* control, QWidget* trailing = nullptr);
@@ -76,4 +84,5 @@ private:
     QGridLayout* m_grid;
     QList<Row> m_rows;
     QPushButton* m_ok = nullptr;
+    std::unique_ptr<TFormTexts> m_texts;
 };

@@ -10,6 +10,7 @@
 
 class QDialog;
 class QWidget;
+class TLanguageManager;
 class TPrompter;
 class TTextConstants;
 struct TDatabase;
@@ -24,6 +25,8 @@ public:
     virtual void Apply(const TEdit& edit) = 0;
 
     virtual const TTextConstants& Texts() const = 0;
+    // Where forms register their translatable texts.
+    virtual TLanguageManager& Languages() = 0;
     virtual TPrompter& Prompter() = 0;
     // The window dialogs and message boxes belong to.
     virtual QWidget* Window() = 0;

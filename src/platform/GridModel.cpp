@@ -25,6 +25,13 @@ void TGridModel::SetColumnCaption(int column, const QString& caption) {
     emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
+void TGridModel::SetColumnFormat(int column, const QString& format) {
+    m_columns.at(static_cast<std::size_t>(column)).displayFormat = format;
+    m_formats.at(static_cast<std::size_t>(column)) = format.toStdString();
+    if (m_reportedCount > 0)
+        emit dataChanged(index(0, column), index(m_reportedCount - 1, column), {Qt::DisplayRole});
+}
+
 void TGridModel::SetLocale(const QLocale& locale) {
     m_locale = locale;
     m_decimalPoint = locale.decimalPoint().toStdString();

@@ -35,6 +35,7 @@ public:
     void SetColumns(std::vector<TGridColumn> columns);
     const std::vector<TGridColumn>& Columns() const { return m_columns; }
     void SetColumnCaption(int column, const QString& caption);
+    void SetColumnFormat(int column, const QString& format);
     void SetLocale(const QLocale& locale);
 
     void BeginUpdate();

@@ -379,6 +379,10 @@ void TGridView::SetColumnCaption(int column, const QString& caption) {
     m_model->SetColumnCaption(column, caption);
 }
 
+void TGridView::SetColumnFormat(int column, const QString& format) {
+    m_model->SetColumnFormat(column, format);
+}
+
 void TGridView::SetMultiSelect(bool multi) {
     m_table->setSelectionMode(multi ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
 }

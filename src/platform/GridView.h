@@ -31,6 +31,7 @@ public:
     int ColumnCount() const;
     const TGridColumn& Column(int column) const;
     void SetColumnCaption(int column, const QString& caption);
+    void SetColumnFormat(int column, const QString& format);
     void SetMultiSelect(bool multi);
     void SetFilteringEnabled(bool enabled);
     bool FilteringEnabled() const { return m_filtering; }

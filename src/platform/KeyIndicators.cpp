@@ -61,5 +61,42 @@ void TKeyIndicators::Refresh() {
     Light(m_capsLabel, m_caps);
     Light(m_numLabel, m_num);
     Light(m_scrollLabel, m_scroll);
-    m_insertLabel->setText(m_overwrite ? QStringLiteral("OVR") : QStringLiteral("INS"));
+    m_insertLabel->setText(m_overwrite ? m_overwriteText : m_insertText);
+}
+
+QString TKeyIndicators::Text(Key key) const {
+    switch (key) {
+    case Key::Caps:
+        return m_capsLabel->text();
+    case Key::Num:
+        return m_numLabel->text();
+    case Key::Scroll:
+        return m_scrollLabel->text();
+    case Key::Overwrite:
+        return m_overwriteText;
+    case Key::Insert:
+        return m_insertText;
+    }
+    return {};
+}
+
+void TKeyIndicators::SetText(Key key, const QString& text) {
+    switch (key) {
+    case Key::Caps:
+        m_capsLabel->setText(text);
+        break;
+    case Key::Num:
+        m_numLabel->setText(text);
+        break;
+    case Key::Scroll:
+        m_scrollLabel->setText(text);
+        break;
+    case Key::Overwrite:
+        m_overwriteText = text;
+        break;
+    case Key::Insert:
+        m_insertText = text;
+        break;
+    }
+    Refresh();
 }

@@ -98,6 +98,10 @@ int TRibbonProgress::Maximum() const {
     return m_bar->maximum();
 }
 
+QString TRibbonProgress::Caption() const {
+    return m_caption->text();
+}
+
 void TRibbonProgress::SetCaption(const QString& caption) {
     m_caption->setText(caption);
 }
@@ -142,6 +146,8 @@ QToolButton* TRibbonGroup::AddLargeButton(const QString& objectName, QAction* ac
     m_smallColumn = nullptr;
     auto* b = new QToolButton(this);
     b->setObjectName(objectName);
+    if (action->objectName().isEmpty())
+        action->setObjectName(objectName);
     b->setDefaultAction(action);
     // The caption on screen is broken in two; a screen reader gets it on one line. Both follow the
     // action's text, which a change of language may replace.
@@ -207,6 +213,10 @@ void TRibbonGroup::AddSeparator() {
     line->setFrameShape(QFrame::VLine);
     line->setFrameShadow(QFrame::Sunken);
     m_items->addWidget(line);
+}
+
+QString TRibbonGroup::Caption() const {
+    return m_caption->text();
 }
 
 void TRibbonGroup::SetCaption(const QString& caption) {

@@ -26,6 +26,7 @@ public:
     // Value, maximum and the text drawn over the bar.
     void SetProgress(int value, int maximum, const QString& text);
     QString Text() const { return m_text; }
+    QString Caption() const;
     int Value() const;
     int Maximum() const;
     void SetCaption(const QString& caption);
@@ -53,6 +54,7 @@ public:
     TRibbonProgress* AddProgress(const QString& objectName, const QString& caption, int barWidth,
                                  const QColor& startColour);
     void AddSeparator();
+    QString Caption() const;
     void SetCaption(const QString& caption);
 
 private:

@@ -3,6 +3,7 @@
 #include "CodeCombo.h"
 #include "Database.h"
 #include "EditorContext.h"
+#include "FormTexts.h"
 #include "Prompter.h"
 #include "SpinEdit.h"
 
@@ -216,10 +217,14 @@ TF_Settings::TF_Settings(TEditorContext& context, QWidget* parent)
     auto* columns = new QGridLayout;
     columns->setHorizontalSpacing(10);
     columns->setVerticalSpacing(8);
-    columns->addWidget(AddGroup(QStringLiteral(" General Settings "), general, {}), 0, 0);
-    columns->addWidget(AddGroup(QStringLiteral(" DVBS Settings "), satellite, {}), 1, 0);
-    columns->addWidget(AddGroup(QStringLiteral(" DVBC Settings "), band(&Cable), QStringLiteral("C")), 0, 1);
-    columns->addWidget(AddGroup(QStringLiteral(" DVBT Settings "), band(&Terrestrial), QStringLiteral("T")), 1, 1);
+    // Translatable texts: 1 the caption, 10 + g the group titles, then per group g (base 100 * (g + 1)) the
+    // row captions at base + row and the rows' items or units at base + 50 + row, 900 the OK button.
+    m_texts = std::make_unique<TFormTexts>(context.Languages(), objectName());
+    m_texts->AddCaption(this);
+    columns->addWidget(AddGroup(0, QStringLiteral(" General Settings "), general, {}), 0, 0);
+    columns->addWidget(AddGroup(1, QStringLiteral(" DVBS Settings "), satellite, {}), 1, 0);
+    columns->addWidget(AddGroup(2, QStringLiteral(" DVBC Settings "), band(&Cable), QStringLiteral("C")), 0, 1);
+    columns->addWidget(AddGroup(3, QStringLiteral(" DVBT Settings "), band(&Terrestrial), QStringLiteral("T")), 1, 1);
     columns->setRowStretch(0, 0);
     columns->setRowStretch(1, 1);
     columns->setColumnStretch(0, 1);
@@ -230,6 +235,7 @@ TF_Settings::TF_Settings(TEditorContext& context, QWidget* parent)
     line->setFrameShadow(QFrame::Sunken);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("cxB_Update"));
+    m_texts->AddText(900, ok);
     ok->setDefault(true);
     ok->setMinimumWidth(90);
     connect(ok, &QPushButton::clicked, this, &TF_Settings::cxB_UpdateClick);
@@ -247,8 +253,11 @@ TF_Settings::TF_Settings(TEditorContext& context, QWidget* parent)
 
 TF_Settings::~TF_Settings() = default;
 
-QGroupBox* TF_Settings::AddGroup(const QString& title, const std::vector<Row>& rows, const QString& suffix) {
+QGroupBox* TF_Settings::AddGroup(int index, const QString& title, const std::vector<Row>& rows, const QString& suffix) {
     auto* group = new QGroupBox(title, this);
+    group->setObjectName(QStringLiteral("group") + QString::number(index));
+    m_texts->AddTitle(10 + index, group);
+    const int base = 100 * (index + 1);
     auto* grid = new QGridLayout(group);
     grid->setContentsMargins(8, 10, 8, 8);
     grid->setHorizontalSpacing(8);
@@ -257,6 +266,7 @@ QGroupBox* TF_Settings::AddGroup(const QString& title, const std::vector<Row>& r
     int r = 0;
     for (const Row& row : rows) {
         auto* caption = new QLabel(QString::fromUtf8(row.caption), group);
+        caption->setObjectName(QString::fromLatin1(row.control) + suffix + QStringLiteral("Caption"));
         grid->addWidget(caption, r, 0);
         const QString name = QString::fromLatin1(row.control) + suffix;
         const Field field = row.field;
@@ -301,6 +311,11 @@ QGroupBox* TF_Settings::AddGroup(const QString& title, const std::vector<Row>& r
         }
         }
         control->setObjectName(name);
+        m_texts->AddText(base + r, caption);
+        if (auto* combo = qobject_cast<TCodeCombo*>(control))
+            m_texts->AddItems(base + 50 + r, combo);
+        else if (auto* spin = qobject_cast<TSpinEdit*>(control))
+            m_texts->AddSuffix(base + 50 + r, spin);
         caption->setBuddy(control); // screen readers name the control by its caption
         grid->addWidget(control, r, 1, 1, row.kind == Row::Kind::Slider ? 1 : 2);
         ++r;

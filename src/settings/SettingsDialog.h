@@ -7,6 +7,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "Database.h"
@@ -14,6 +15,7 @@
 class QGroupBox;
 class QWidget;
 class TEditorContext;
+class TFormTexts;
 
 // The four settings blocks the dialog edits, as one value.
 struct TSettingsBlocks {
@@ -34,9 +36,10 @@ public:
 
 private:
     struct Row;
-    QGroupBox* AddGroup(const QString& title, const std::vector<Row>& rows, const QString& suffix);
+    QGroupBox* AddGroup(int index, const QString& title, const std::vector<Row>& rows, const QString& suffix);
 
     TEditorContext& m_context;
+    std::unique_ptr<TFormTexts> m_texts;
     // Each control with what moves its value between store and control.
     struct Binding {
         std::function<void(TSettingsBlocks&)> show;

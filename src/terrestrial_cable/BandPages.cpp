@@ -30,6 +30,8 @@ TBandPages::TBandPages(TEditorContext& context, const TBandInfo& band, QObject* 
     stripRow->setContentsMargins(6, 0, 6, 0);
     stripRow->setSpacing(8);
     auto* label = new QLabel(QStringLiteral("Frequency Plan:"), strip);
+    label->setObjectName(band.Suffixed("cxLabelFreqPlan"));
+    m_planLabel = label;
     stripRow->addWidget(label);
     m_selector = new QComboBox(strip);
     m_selector->setObjectName(band.Suffixed("cxCB_FreqPlan"));

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QComboBox;
+class QLabel;
 class QMenu;
 class QPushButton;
 class QWidget;
@@ -29,6 +30,7 @@ public:
     QWidget* ChannelPage() const { return m_channelPage; }
     QComboBox* PlanSelector() const { return m_selector; }
     QPushButton* RenameButton() const { return m_rename; }
+    QLabel* PlanLabel() const { return m_planLabel; }
     TGridView* PlanGrid() const { return m_plan->Grid(); }
     TGridView* ChannelGrid() const { return m_channel->Grid(); }
     TGridPage& PlanGridPage() { return *m_plan; }
@@ -77,6 +79,7 @@ private:
     QWidget* m_planPage;
     QWidget* m_channelPage;
     QComboBox* m_selector;
+    QLabel* m_planLabel;
     QPushButton* m_rename;
     std::unique_ptr<TGridPage> m_plan;
     std::unique_ptr<TGridPage> m_channel;

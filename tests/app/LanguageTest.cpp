@@ -1,0 +1,206 @@
+// Interface languages: which files are offered, what a switch re-texts, and the template for translators.
+
+#include "EditorFixture.h"
+#include "FormTexts.h"
+#include "IniFile.h"
+#include "LNBDialog.h"
+#include "LanguageFile.h"
+#include "LanguageManager.h"
+#include "SatellitePages.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTest>
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& text) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+}
+
+QStringList Items(const QComboBox* combo) {
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    return items;
+}
+
+// A German file that translates a few texts of the window, one dialog and one constant.
+const QByteArray kGerman = "\xEF\xBB\xBF; Deutsch\n"
+                           "LANGID=1031\n"
+                           "[f_main]\n"
+                           "1=ZTQ PC-Editor\n"
+                           "10=Kanalliste\n"
+                           "400=Nr.\n"
+                           "1000=Einf\xC3\xBCgen\n"
+                           "[F_LNB]\n"
+                           "1=LNB-Details\n"
+                           "101=UNIVERSAL\\nMDU\\nEINZELN\n"
+                           "[$CONSTANTS]\n"
+                           "DelChan1=Ausgew\xC3\xA4hlte Kan\xC3\xA4le l\xC3\xB6schen?\n"
+                           "Caption=DVB-Editor -\n";
+
+} // namespace
+
+class LanguageTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void whichFilesAreOffered() {
+        TEditorFixture e;
+        WriteFile(e.Path("a_german.lng"), "LANGID=1031\n[f_main]\n1=Alt\n");
+        WriteFile(e.Path("b_none.lng"), "; no identifier\n[f_main]\n1=x\n");
+        WriteFile(e.Path("c_zero.lng"), "LANGID=0\n");
+        WriteFile(e.Path("d_english.lng"), "LANGID=1033\n");
+        WriteFile(e.Path("e_text.lng"), "LANGID=deutsch\n");
+        WriteFile(e.Path("f_french.lng"), "LANGID=1036\n");
+        WriteFile(e.Path("g_german.lng"), "LANGID = 1031\n[f_main]\n1=Neu\n"); // later: replaces a_german
+        WriteFile(e.Path("notes.txt"), "LANGID=1055\n");
+        QDir(e.dir.path()).mkdir(QStringLiteral("sub"));
+        WriteFile(e.Path("sub/turkish.lng"), "LANGID=1055\n"); // not searched
+        e.Start();
+        QCOMPARE(Items(e.window->LanguageSelector()), QStringList({"English", "Deutsch", "fran\u00E7ais"}));
+        QCOMPARE(e.window->Languages().File(1), e.Path("g_german.lng"));
+        e.window->LanguageSelector()->setCurrentIndex(1);
+        QCOMPARE(e.window->windowTitle(), QStringLiteral("Neu"));
+    }
+
+    void theIndexIsStoredSoANewFileCanMoveIt() {
+        TEditorFixture first;
+        WriteFile(first.Path("french.lng"), "LANGID=1036\n[f_main]\n1=Editeur\n");
+        first.Start();
+        first.window->LanguageSelector()->setCurrentIndex(1);
+        QVERIFY(first.window->close());
+        QCOMPARE(TIniFile(first.Path("DVB_ZTQ.ini")).ReadInteger("FORM", "LANG", -1), 1);
+
+        // A German file sorts before the French one: the stored index now names German.
+        TEditorFixture second;
+        QFile::copy(first.Path("french.lng"), second.Path("french.lng"));
+        QFile::copy(first.Path("DVB_ZTQ.ini"), second.Path("DVB_ZTQ.ini"));
+        WriteFile(second.Path("deutsch.lng"), "LANGID=1031\n[f_main]\n1=Editor auf Deutsch\n");
+        second.Start();
+        QCOMPARE(second.window->LanguageSelector()->currentIndex(), 1);
+        QCOMPARE(second.window->Languages().CurrentId(), 1031);
+        QCOMPARE(second.window->windowTitle(), QStringLiteral("Editor auf Deutsch"));
+
+        // An index that names no language leaves English.
+        TEditorFixture third;
+        WriteFile(third.Path("DVB_ZTQ.ini"), "[FORM]\nLANG=5\n");
+        third.Start();
+        QCOMPARE(third.window->Languages().CurrentId(), 1033);
+        QCOMPARE(third.window->LanguageSelector()->currentIndex(), 0);
+    }
+
+    void aSwitchRetextsEveryFormAndBackAgain() {
+        TEditorFixture e;
+        WriteFile(e.Path("german.lng"), kGerman);
+        e.StartWith(*FixtureStore());
+        TGridView* channels = e.window->SatellitePages().cxGTV_Channel();
+        QCOMPARE(channels->Column(0).caption, QStringLiteral("No"));
+        e.window->LanguageSelector()->setCurrentIndex(1);
+        QCOMPARE(e.window->windowTitle(), QStringLiteral("ZTQ PC-Editor"));
+        QCOMPARE(e.window->PageControl()->tabText(0), QStringLiteral("Kanalliste"));
+        QCOMPARE(channels->Column(0).caption, QStringLiteral("Nr."));
+        QCOMPARE(e.window->SatellitePages().pmSatellites()->actions().at(0)->text(), QStringLiteral("Einf\u00FCgen"));
+        QCOMPARE(e.window->LNBDialog()->windowTitle(), QStringLiteral("LNB-Details"));
+        QCOMPARE(Items(e.window->LNBDialog()->findChild<QComboBox*>("cxCB_LNB_Type")),
+                 QStringList({"UNIVERSAL", "MDU", "EINZELN"}));
+        QCOMPARE(e.window->PageControl()->tabText(1), QStringLiteral("TP List")); // not translated: English
+
+        // Constants fall back key by key; a dialog built after the switch comes up in German.
+        channels->SelectRecord(0, false);
+        e.prompter.confirmAnswers = {false, false};
+        e.window->SatellitePages().Delete2Click();
+        e.window->SatellitePages().cxGTV_SAT()->SetFocusedRecordIndex(0);
+        e.window->SatellitePages().DeleteSatelitte1Click();
+        QCOMPARE(e.prompter.confirms.at(0), QStringLiteral("Ausgew\u00E4hlte Kan\u00E4le l\u00F6schen?"));
+        QVERIFY(e.prompter.confirms.at(1).startsWith(QStringLiteral("Do you want to delete the Satelitte?")));
+        TF_LNB later(*e.window);
+        QCOMPARE(later.windowTitle(), QStringLiteral("LNB-Details"));
+
+        // Back to English: every text as designed.
+        e.window->LanguageSelector()->setCurrentIndex(0);
+        QCOMPARE(e.window->windowTitle(), QStringLiteral("ZTQ PC Editor"));
+        QCOMPARE(channels->Column(0).caption, QStringLiteral("No"));
+        QCOMPARE(e.window->LNBDialog()->windowTitle(), QStringLiteral("LNB Details"));
+        QCOMPARE(later.windowTitle(), QStringLiteral("LNB Details"));
+        QCOMPARE(QString::fromStdString(e.window->Texts().Text(TextId::DelChan1)),
+                 QStringLiteral("Do you want to delete the selected channel(s)?"));
+    }
+
+    void aLoadedFileStaysInTheTitle() {
+        TEditorFixture e;
+        WriteFile(e.Path("german.lng"), kGerman);
+        e.Start();
+        const QString file = e.Path("other.db6");
+        QVERIFY(WriteStore(file, *FixtureStore()));
+        e.prompter.fileAnswers = {file};
+        e.window->aLoadDatabaseExecute();
+        e.window->LanguageSelector()->setCurrentIndex(1);
+        QCOMPARE(e.window->windowTitle(), QStringLiteral("DVB-Editor - ") + file);
+    }
+
+    void aFileThatCannotBeReadLeavesTheLanguage() {
+        TEditorFixture e;
+        WriteFile(e.Path("german.lng"), kGerman);
+        e.Start();
+        QFile::remove(e.Path("german.lng")); // gone between start and the switch
+        e.window->LanguageSelector()->setCurrentIndex(1);
+        QCOMPARE(e.prompter.errors.size(), 1);
+        QVERIFY(e.prompter.errors.at(0).contains(e.Path("german.lng")));
+        QCOMPARE(e.window->Languages().CurrentId(), 1033);
+        QCOMPARE(e.window->LanguageSelector()->currentIndex(), 0);
+        QCOMPARE(e.window->windowTitle(), QStringLiteral("ZTQ PC Editor"));
+    }
+
+    void nativeNames() {
+        QCOMPARE(NativeLanguageName(1031), QStringLiteral("Deutsch"));
+        QCOMPARE(NativeLanguageName(1036), QStringLiteral("fran\u00E7ais"));
+        QCOMPARE(NativeLanguageName(1055), QStringLiteral("T\u00FCrk\u00E7e"));
+        QCOMPARE(NativeLanguageName(0x7ABC), QStringLiteral("31420")); // no such language
+    }
+
+    void fileSyntax() {
+        const TLanguageFile f = TLanguageFile::Parse("\xEF\xBB\xBF"
+                                                     "LANGID=1055\r\n"
+                                                     "; a comment\r\n"
+                                                     "[F_TP]\r\n"
+                                                     "1=a=b\\tc\\\\d\\ne\r\n"
+                                                     "junk without equals\r\n");
+        QCOMPARE(f.LanguageId(), 1055);
+        QCOMPARE(f.sections.value("F_TP").value("1"), QStringLiteral("a=b\tc\\d\ne"));
+        QCOMPARE(UnescapeLngValue(EscapeLngValue("x\\n\n\t")), QStringLiteral("x\\n\n\t"));
+    }
+
+    void theTemplateHoldsEveryTextOnce() {
+        TEditorFixture e;
+        e.Start();
+        const TLanguageFile parsed = TLanguageFile::Parse(e.window->Languages().Template().toUtf8());
+        int properties = 0;
+        for (const TFormTexts* form : e.window->Languages().Forms()) {
+            const QMap<QString, QString> section = parsed.sections.value(form->Section());
+            for (const TFormTexts::TProperty& p : form->Properties()) {
+                ++properties;
+                QVERIFY2(section.contains(QString::number(p.number)),
+                         qPrintable(form->Section() + u' ' + QString::number(p.number)));
+                QCOMPARE(section.value(QString::number(p.number)), p.design);
+            }
+            // Every number at most once per form (registering one twice stops the program).
+            QCOMPARE(section.size(), static_cast<qsizetype>(form->Properties().size()));
+        }
+        QVERIFY(properties > 250);
+        for (const TTextConstant& c : kTextConstants)
+            QCOMPARE(parsed.sections.value("$CONSTANTS").value(c.key), QString::fromUtf8(c.english));
+        QStringList sections = parsed.sections.keys();
+        sections.sort();
+        QCOMPARE(sections, QStringList({"$CONSTANTS", "F_ChannelC", "F_ChannelT", "F_Channels", "F_FreqC", "F_FreqT",
+                                        "F_LNB", "F_SAT", "F_Settings", "F_TP", "f_main"}));
+    }
+};
+
+QTEST_MAIN(LanguageTest)
+#include "LanguageTest.moc"
