@@ -1,6 +1,7 @@
 #include "DatabaseJson.h"
 
 #include "NamedFields.h"
+#include "NumberText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -472,14 +473,10 @@ public:
             Fail("expected " + std::to_string(2 * n) + " hexadecimal digits, found " + std::to_string(s.size()) +
                  " characters");
         const auto digit = [&](std::size_t i) {
-            const char c = s[i];
-            if (c >= '0' && c <= '9')
-                return c - '0';
-            if (c >= 'a' && c <= 'f')
-                return c - 'a' + 10;
-            if (c >= 'A' && c <= 'F')
-                return c - 'A' + 10;
-            Fail("character " + std::to_string(i + 1) + " is not a hexadecimal digit");
+            const int d = HexDigit(s[i]);
+            if (d < 0)
+                Fail("character " + std::to_string(i + 1) + " is not a hexadecimal digit");
+            return d;
         };
         for (std::size_t i = 0; i < n; ++i)
             out[i] = static_cast<std::uint8_t>(digit(2 * i) << 4 | digit(2 * i + 1));

@@ -4,8 +4,6 @@
 #include <charconv>
 #include <cmath>
 
-namespace {
-
 int HexDigit(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -15,6 +13,8 @@ int HexDigit(char c) {
         return c - 'A' + 10;
     return -1;
 }
+
+namespace {
 
 std::int64_t Pow10(int n) {
     std::int64_t p = 1;

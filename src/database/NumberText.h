@@ -13,6 +13,9 @@
 // to 8 significant digits and is taken as a 32-bit pattern. Anything else (the empty text too) fails.
 std::optional<std::int32_t> TextToInt(std::string_view text);
 
+// The value of a hexadecimal digit (either case), or -1.
+int HexDigit(char c);
+
 // "'abc' is not a valid integer value."
 std::string InvalidIntegerMessage(std::string_view text);
 
