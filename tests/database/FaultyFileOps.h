@@ -21,6 +21,7 @@ struct TFaults {
     // (for Open, Link and Rename the folder's); `path` is the name it works on, or null.
     std::function<int(TCall call, int fd, const char* path, int flags)> hook;
     std::size_t writeBudget = static_cast<std::size_t>(-1); // bytes written before the disk is full
+    std::size_t writeChunk = static_cast<std::size_t>(-1);  // the most one write call takes
     std::size_t calls = 0;
     std::size_t written = 0;
 
@@ -46,7 +47,7 @@ inline ssize_t Write(int fd, const void* data, std::size_t size) {
         errno = ENOSPC;
         return -1;
     }
-    const ssize_t n = ::write(fd, data, std::min(size, room));
+    const ssize_t n = ::write(fd, data, std::min({size, room, g_faults.writeChunk}));
     if (n > 0)
         g_faults.written += static_cast<std::size_t>(n);
     return n;
