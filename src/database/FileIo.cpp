@@ -566,6 +566,8 @@ std::string BackupPath(const std::string& folder, std::string name) {
     return path;
 }
 
+constexpr off_t kInPlaceLimit = off_t{256} << 20;
+
 } // namespace
 
 TDbStatus WriteFileInPlace(const std::string& path, std::span<const std::uint8_t> data, const std::string& backupFolder,
@@ -594,6 +596,9 @@ TDbStatus WriteFileInPlace(const std::string& path, std::span<const std::uint8_t
         return Errno();
     if (!S_ISREG(st.st_mode))
         return TDbStatus::NotRegularFile(path);
+    // The backup is held in memory on its way; a database file is far smaller than this.
+    if (st.st_size > kInPlaceLimit)
+        return TDbStatus::Format("The file is too large to keep a backup copy of it.");
 
     std::vector<std::uint8_t> old;
     if (const int err = ReadFrom(fd.get(), SIZE_MAX, old))
