@@ -63,8 +63,8 @@ void CheckWriteOnInput(const std::uint8_t* data, std::size_t size) {
     const bool inPlace = flags & 4;
     const bool throughLink = flags & 8;
     const bool withAttribute = flags & 16;
-    const bool readOnly = (flags >> 5) == 7;
-    const bool hardLinked = (flags >> 5) == 6;
+    const bool readOnly = exists && (flags >> 5) == 7;
+    const bool hardLinked = exists && (flags >> 5) == 6;
     TSplitMix rng(in.U32());
     const std::vector<std::uint8_t> old = Bytes(rng, in.Below(80000), 'o');
     const std::vector<std::uint8_t> fresh = Bytes(rng, in.Below(80000), 'n');
