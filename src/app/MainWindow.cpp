@@ -37,6 +37,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -620,11 +621,13 @@ bool Tf_main::SaveChangesPrompt() {
 }
 
 void Tf_main::ShowReadError(const TDbStatus& status, const QString& path) {
-    const QString message = QString::fromStdString(status.message);
+    QString message = QString::fromStdString(status.message);
+    if (!message.contains(path)) // "... is not a regular file" names it already
+        message += u'\n' + path;
     if (status.kind == TDbStatus::Kind::Format)
-        m_prompter.Inform(this, kTitle, message + u'\n' + path);
+        m_prompter.Inform(this, kTitle, message);
     else
-        m_prompter.Error(this, message + u'\n' + path);
+        m_prompter.Error(this, message);
 }
 
 void Tf_main::aLoadDatabaseExecute() {
@@ -653,13 +656,36 @@ Tf_main::SaveResult Tf_main::dxBLB_SaveClick() {
         return SaveResult::Cancelled;
     m_lastSaveName = *target;
 
-    const TSaveResult saved = SaveDatabase(m_db, LocalPath(WorkingCopyPath()), LocalPath(*target));
+    const QString backupFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    TSaveOptions options{LocalPath(backupFolder)};
+    TSaveResult saved =
+        SaveDatabase(m_db, LocalPath(WorkingCopyPath()), LocalPath(*target), TFileOps::System(), options);
+    if (!saved.ok() && saved.inPlaceOffer != TInPlaceReason::None) {
+        // Writing in place is not atomic: only with the user's consent, and after a backup copy.
+        QString reason = QString::fromStdString(saved.status.message);
+        if (saved.inPlaceOffer == TInPlaceReason::FolderRefusesTemporary)
+            reason = QStringLiteral("No new file can be created in its folder (%1), so it cannot be replaced safely.")
+                         .arg(reason);
+        if (!m_prompter.Confirm(this,
+                                QStringLiteral("The database could not be saved to\n%1\n\n%2\n\nWrite the file in "
+                                               "place instead, after keeping a backup copy of it in\n%3?")
+                                    .arg(*target, reason, backupFolder)))
+            return SaveResult::Cancelled;
+        options.inPlace = true;
+        saved = SaveDatabase(m_db, LocalPath(WorkingCopyPath()), LocalPath(*target), TFileOps::System(), options);
+    }
     if (!saved.ok()) {
         m_prompter.Error(this,
                          QStringLiteral("The database could not be saved to\n%1\n\n%2")
                              .arg(QFile::decodeName(saved.path.c_str()), QString::fromStdString(saved.status.message)));
         return SaveResult::Failed;
     }
+    // The chosen file is what counts; a working copy left behind is worth knowing, not worth failing for.
+    if (!saved.workingCopy.ok())
+        m_prompter.Inform(
+            this, kTitle,
+            QStringLiteral("The database was saved to\n%1\n\nThe working copy\n%2\ncould not be updated: %3")
+                .arg(*target, WorkingCopyPath(), QString::fromStdString(saved.workingCopy.message)));
     SetModified(false);
     return SaveResult::Saved;
 }

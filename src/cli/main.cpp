@@ -49,8 +49,17 @@ int Usage(FILE* out, int code) {
     return code;
 }
 
+// Errors go to standard error, so that a script reading the output of info or check never takes them for it.
 int Fail(const TDbStatus& status) {
-    std::printf("%s\n", status.message.c_str());
+    std::fprintf(stderr, "%s\n", status.message.c_str());
+    return 1;
+}
+
+int Fail(const TFileWrite& write, const std::string& path) {
+    Fail(write.status);
+    if (write.inPlace == TInPlaceReason::FolderRefusesTemporary)
+        std::fprintf(stderr, "No temporary file can be created beside %s, so it cannot be replaced safely.\n",
+                     path.c_str());
     return 1;
 }
 
@@ -95,16 +104,16 @@ int Copy(const std::string& in, const std::string& out) {
     auto db = std::make_unique<TDatabase>();
     if (const TDbStatus status = ReadDatabase(in, *db); !status.ok())
         return Fail(status);
-    if (const TDbStatus status = WriteDatabase(out, *db); !status.ok())
-        return Fail(status);
+    if (const TFileWrite write = ReplaceFile(out, SerializeDatabase(*db)); !write.ok())
+        return Fail(write, out);
     return 0;
 }
 
 int Sample(const std::string& out) {
     auto db = std::make_unique<TDatabase>();
     BuildSampleDatabase(*db);
-    if (const TDbStatus status = WriteDatabase(out, *db); !status.ok())
-        return Fail(status);
+    if (const TFileWrite write = ReplaceFile(out, SerializeDatabase(*db)); !write.ok())
+        return Fail(write, out);
     return 0;
 }
 

@@ -6,6 +6,10 @@ TDbStatus TDbStatus::Io(int code) {
     return {Kind::Io, code, IoErrorText(code)};
 }
 
+TDbStatus TDbStatus::NotRegularFile(const std::string& path) {
+    return {Kind::Io, kIoAccessDenied, path + " is not a regular file"};
+}
+
 TDbStatus TDbStatus::FromErrno(int err) {
     switch (err) {
     case ENOENT:

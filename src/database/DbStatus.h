@@ -20,6 +20,9 @@ struct TDbStatus {
     // An I/O error from a system call's errno: the named errors get their numbers and texts, any other
     // keeps the system's number with the text "I/O error n".
     static TDbStatus FromErrno(int err);
+    // A pipe, device, socket or folder where a file was expected: refused as access denied, with a text
+    // that names it, since "File access denied" alone would send the user looking at permissions.
+    static TDbStatus NotRegularFile(const std::string& path);
 };
 
 // The text of an I/O error number: 2 "File not found", 3 "Invalid filename", 4 "Too many open files",

@@ -1,39 +1,88 @@
 #include "FileIo.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+ssize_t TFileOps::SystemWrite(int fd, const void* data, std::size_t size) {
+    return ::write(fd, data, size);
+}
+int TFileOps::SystemFsync(int fd) {
+    return ::fsync(fd);
+}
+int TFileOps::SystemOpen(int dirFd, const char* path, int flags, mode_t mode) {
+    return ::openat(dirFd, path, flags, mode);
+}
+int TFileOps::SystemClose(int fd) {
+    return ::close(fd);
+}
+int TFileOps::SystemFchmod(int fd, mode_t mode) {
+    return ::fchmod(fd, mode);
+}
+int TFileOps::SystemFchown(int fd, uid_t owner, gid_t group) {
+    return ::fchown(fd, owner, group);
+}
+int TFileOps::SystemFsetxattr(int fd, const char* name, const void* value, std::size_t size, int flags) {
+    return ::fsetxattr(fd, name, value, size, flags);
+}
+int TFileOps::SystemFtruncate(int fd, off_t size) {
+    return ::ftruncate(fd, size);
+}
+int TFileOps::SystemLink(int fromDirFd, const char* from, int toDirFd, const char* to, int flags) {
+    return ::linkat(fromDirFd, from, toDirFd, to, flags);
+}
+int TFileOps::SystemRename(int fromDirFd, const char* from, int toDirFd, const char* to) {
+    return ::renameat(fromDirFd, from, toDirFd, to);
+}
+
 const TFileOps& TFileOps::System() {
-    static const TFileOps ops{&::write, &::fsync};
+    static const TFileOps ops;
     return ops;
 }
 
 namespace {
 
+// Every open of ours: nothing waits for the other end of a pipe, a terminal never becomes the controlling
+// one, and no descriptor leaks into a program started later.
+constexpr int kOpenFlags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
 class Fd {
 public:
+    Fd() = default;
     explicit Fd(int fd)
         : m_fd(fd) {}
-    ~Fd() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
+    ~Fd() { reset(); }
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
+    Fd(Fd&& other) noexcept
+        : m_fd(other.release()) {}
+    Fd& operator=(Fd&& other) noexcept {
+        reset(other.release());
+        return *this;
+    }
     int get() const { return m_fd; }
-    // Closes now and reports the result: a close can be the first place a delayed write error shows.
-    int close() {
-        const int rc = ::close(m_fd);
+    bool valid() const { return m_fd >= 0; }
+    int release() {
+        const int fd = m_fd;
         m_fd = -1;
-        return rc;
+        return fd;
+    }
+    void reset(int fd = -1) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
     }
 
 private:
-    int m_fd;
+    int m_fd = -1;
 };
 
 std::string DirectoryOf(const std::string& path) {
@@ -56,29 +105,372 @@ mode_t CurrentUmask() {
     return mask;
 }
 
-} // namespace
+TDbStatus Errno() {
+    return TDbStatus::FromErrno(errno);
+}
 
-TDbStatus ReadFileBytes(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& out) {
+// Reads the whole file (at most `limit` bytes) from its start, whatever the descriptor's offset.
+int ReadFrom(int fd, std::size_t limit, std::vector<std::uint8_t>& out) {
     out.clear();
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0)
-        return TDbStatus::FromErrno(errno);
-    out.resize(limit);
     std::size_t got = 0;
     while (got < limit) {
-        const ssize_t n = ::read(fd.get(), out.data() + got, limit - got);
+        const std::size_t chunk = std::min<std::size_t>(limit - got, 1 << 16);
+        out.resize(got + chunk);
+        const ssize_t n = ::pread(fd, out.data() + got, chunk, static_cast<off_t>(got));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             const int err = errno;
             out.clear();
-            return TDbStatus::FromErrno(err);
+            return err;
         }
+        got += static_cast<std::size_t>(n);
         if (n == 0)
             break;
-        got += static_cast<std::size_t>(n);
     }
     out.resize(got);
+    return 0;
+}
+
+int WriteAll(int fd, std::span<const std::uint8_t> data, const TFileOps& ops) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ops.write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return ENOSPC;
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+std::string TempName() {
+    static const char chars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 rng(std::random_device{}() ^ (static_cast<std::uint64_t>(::getpid()) << 32));
+    std::string name = kTempPrefix;
+    for (int i = 0; i < 6; ++i)
+        name += chars[rng() % (sizeof chars - 1)];
+    return name;
+}
+
+bool IsTempName(const char* name) {
+    const std::size_t prefix = std::strlen(kTempPrefix);
+    return std::strncmp(name, kTempPrefix, prefix) == 0 && std::strlen(name) == prefix + 6;
+}
+
+// Temporary files of ours left by a write that was killed. Only our own, regular and old enough that no
+// running write can still be using them.
+void RemoveStaleTemporaries(int dirFd) {
+    Fd listing(::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | kOpenFlags));
+    if (!listing.valid())
+        return;
+    DIR* dir = ::fdopendir(listing.get());
+    if (!dir)
+        return;
+    listing.release(); // owned by `dir` now
+    std::vector<std::string> stale;
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* e = ::readdir(dir)) {
+        struct stat st {};
+        if (IsTempName(e->d_name) && ::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_mtime + kStaleTempSeconds < now)
+            stale.emplace_back(e->d_name);
+    }
+    ::closedir(dir);
+    for (const std::string& name : stale)
+        ::unlinkat(dirFd, name.c_str(), 0);
+}
+
+TFileWrite HardLinked(nlink_t links) {
+    return {{TDbStatus::Kind::Io, kIoAccessDenied,
+             "The file has " + std::to_string(links) + " names (hard links); replacing it would separate them."},
+            TInPlaceReason::HardLinks};
+}
+
+// What the target was found to be; `fd` is open for writing when it exists.
+struct Target {
+    bool exists = false;
+    struct stat st {};
+    Fd fd;
+};
+
+// The checks a target must pass, first before anything is written and again just before the rename: it is
+// a regular file, not read-only, can be opened for writing and has no other names.
+TFileWrite CheckTarget(int dirFd, const std::string& name, const std::string& shownPath, const TFileOps& ops,
+                       Target& target) {
+    target = Target{};
+    struct stat st {};
+    if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return {errno == ENOENT ? TDbStatus::Ok() : Errno()};
+    target.exists = true;
+    if (S_ISLNK(st.st_mode)) // a link still there after resolving: a loop or too long a chain
+        return {TDbStatus::FromErrno(ELOOP)};
+    if (!S_ISREG(st.st_mode))
+        return {TDbStatus::NotRegularFile(shownPath)};
+    // A file without any write permission is read-only to its owner's intent, even where the current user
+    // (root) could write it anyway; refuse as a direct write on such a file would.
+    if ((st.st_mode & 0222) == 0)
+        return {TDbStatus::Io(kIoAccessDenied)};
+    target.fd = Fd(ops.open(dirFd, name.c_str(), O_WRONLY | O_NOFOLLOW | kOpenFlags, 0));
+    if (!target.fd.valid())
+        return {Errno()};
+    if (::fstat(target.fd.get(), &target.st) != 0)
+        return {Errno()};
+    if (!S_ISREG(target.st.st_mode))
+        return {TDbStatus::NotRegularFile(shownPath)};
+    if (target.st.st_nlink > 1)
+        return HardLinked(target.st.st_nlink);
+    return {};
+}
+
+// A temporary file refused by the target's folder. When the target itself is there and writable, writing
+// it in place would still work: say so.
+TFileWrite TemporaryRefused(int err, const Target& target) {
+    TFileWrite w{TDbStatus::FromErrno(err)};
+    const bool folderRefuses = err == EACCES || err == EPERM || err == ENOSPC || err == EDQUOT;
+    if (target.exists && folderRefuses)
+        w.inPlace = TInPlaceReason::FolderRefusesTemporary;
+    return w;
+}
+
+bool UnnamedUnsupported(int err) {
+    return err == EOPNOTSUPP || err == EISDIR || err == EINVAL;
+}
+
+// Where the old file's owner and group cannot be given to the new one (we are not root), the group may
+// still be ours to give; otherwise the new file stays the writer's, as any newly written file would.
+int CarryOwner(int fd, const struct stat& old, const TFileOps& ops) {
+    struct stat now {};
+    if (::fstat(fd, &now) != 0)
+        return errno;
+    if (now.st_uid == old.st_uid && now.st_gid == old.st_gid)
+        return 0;
+    if (ops.fchown(fd, old.st_uid, old.st_gid) == 0)
+        return 0;
+    if (errno != EPERM)
+        return errno;
+    if (now.st_gid != old.st_gid && ops.fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0 && errno != EPERM)
+        return errno;
+    return 0;
+}
+
+// The names of a file's extended attributes; an empty list where the file system has none.
+int AttributeNames(int fd, std::vector<std::string>& names) {
+    names.clear();
+    std::vector<char> buffer;
+    for (;;) {
+        const ssize_t size = ::flistxattr(fd, nullptr, 0);
+        if (size < 0)
+            return errno == ENOTSUP ? 0 : errno;
+        buffer.resize(static_cast<std::size_t>(size));
+        const ssize_t got = ::flistxattr(fd, buffer.data(), buffer.size());
+        if (got >= 0) {
+            buffer.resize(static_cast<std::size_t>(got));
+            break;
+        }
+        if (errno != ERANGE) // ERANGE: an attribute was added meanwhile
+            return errno;
+    }
+    for (std::size_t i = 0; i < buffer.size();) {
+        const std::string name(buffer.data() + i);
+        i += name.size() + 1;
+        if (!name.empty())
+            names.push_back(name);
+    }
+    return 0;
+}
+
+// The old file's extended attributes (ACLs, security labels, user attributes) onto the new one, and
+// none besides: a folder's default ACL must not add to what the file had.
+int CopyAttributes(int from, int to, const TFileOps& ops) {
+    std::vector<std::string> names;
+    if (const int err = AttributeNames(from, names))
+        return err;
+    std::vector<std::string> present;
+    if (const int err = AttributeNames(to, present))
+        return err;
+    for (const std::string& name : present) {
+        if (std::find(names.begin(), names.end(), name) == names.end() && ::fremovexattr(to, name.c_str()) != 0 &&
+            errno != ENODATA)
+            return errno;
+    }
+    std::vector<char> value;
+    for (const std::string& name : names) {
+        const ssize_t size = ::fgetxattr(from, name.c_str(), nullptr, 0);
+        if (size < 0) {
+            if (errno == ENODATA)
+                continue; // removed meanwhile
+            return errno;
+        }
+        value.resize(static_cast<std::size_t>(size));
+        const ssize_t got = ::fgetxattr(from, name.c_str(), value.data(), value.size());
+        if (got < 0)
+            return errno == ENODATA ? 0 : errno;
+        if (ops.fsetxattr(to, name.c_str(), value.data(), static_cast<std::size_t>(got), 0) != 0)
+            return errno;
+    }
+    return 0;
+}
+
+// The temporary file of one write. Unnamed (O_TMPFILE) until it is linked; a named one is removed again
+// by `Discard`, so that no failure leaves it behind.
+struct Temporary {
+    Fd fd;
+    std::string name;
+    int dirFd = -1;
+
+    ~Temporary() { Discard(); }
+    void Discard() {
+        fd.reset();
+        if (!name.empty())
+            ::unlinkat(dirFd, name.c_str(), 0);
+        name.clear();
+    }
+};
+
+// Whether the file holds exactly `data`.
+TDbStatus Compare(int fd, std::span<const std::uint8_t> data) {
+    std::vector<std::uint8_t> back;
+    if (const int err = ReadFrom(fd, data.size() + 1, back))
+        return TDbStatus::FromErrno(err);
+    if (!std::equal(back.begin(), back.end(), data.begin(), data.end()))
+        return TDbStatus::Format(kReadBackMismatch);
+    return TDbStatus::Ok();
+}
+
+// Creates the temporary file; 0 or the errno of the failure.
+int CreateTemporary(int dirFd, bool unnamed, const TFileOps& ops, Temporary& temp) {
+    temp.dirFd = dirFd;
+    if (unnamed) {
+        temp.fd = Fd(ops.open(dirFd, ".", O_TMPFILE | O_RDWR | kOpenFlags, 0600));
+        return temp.fd.valid() ? 0 : errno;
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = TempName();
+        temp.fd = Fd(ops.open(dirFd, name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | kOpenFlags, 0600));
+        if (temp.fd.valid()) {
+            temp.name = name;
+            return 0;
+        }
+        if (errno != EEXIST)
+            return errno;
+    }
+    return EEXIST;
+}
+
+// Gives the unnamed temporary file the name `to`. Linking through /proc needs no privilege; without /proc,
+// AT_EMPTY_PATH is tried, which needs CAP_DAC_READ_SEARCH.
+int LinkUnnamed(const Temporary& temp, const std::string& to, const TFileOps& ops) {
+    const std::string self = "/proc/self/fd/" + std::to_string(temp.fd.get());
+    if (ops.link(AT_FDCWD, self.c_str(), temp.dirFd, to.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return 0;
+    if (errno != ENOENT)
+        return errno;
+    if (ops.link(temp.fd.get(), "", temp.dirFd, to.c_str(), AT_EMPTY_PATH) == 0)
+        return 0;
+    return errno;
+}
+
+bool LinkUnsupported(int err) {
+    return err == ENOENT || err == EPERM || err == EOPNOTSUPP;
+}
+
+// One attempt at replacing the target through a temporary file. `retryNamed` is set (and nothing is left
+// behind) when unnamed temporary files turn out not to work here.
+TFileWrite WriteThroughTemporary(int dirFd, const std::string& name, const std::string& shownPath,
+                                 std::span<const std::uint8_t> data, const TFileOps& ops, const Target& before,
+                                 mode_t newFileMode, bool unnamed, bool& retryNamed) {
+    retryNamed = false;
+    Temporary temp;
+    if (const int err = CreateTemporary(dirFd, unnamed, ops, temp)) {
+        retryNamed = unnamed && UnnamedUnsupported(err);
+        return TemporaryRefused(err, before);
+    }
+    if (const int err = WriteAll(temp.fd.get(), data, ops))
+        return TemporaryRefused(err, before);
+
+    mode_t mode = newFileMode;
+    if (before.exists) {
+        mode = before.st.st_mode & 07777;
+        if (const int err = CarryOwner(temp.fd.get(), before.st, ops))
+            return {TDbStatus::FromErrno(err)};
+    }
+    // After the owner: changing the owner clears the set-id bits.
+    if (ops.fchmod(temp.fd.get(), mode) != 0)
+        return {Errno()};
+    if (before.exists) {
+        if (const int err = CopyAttributes(before.fd.get(), temp.fd.get(), ops))
+            return {TDbStatus::FromErrno(err)};
+    }
+    if (ops.fsync(temp.fd.get()) != 0)
+        return {Errno()};
+    // A disk that stores other bytes than it was given is caught before it can replace a good file.
+    if (TDbStatus s = Compare(temp.fd.get(), data); !s.ok())
+        return {s};
+
+    bool published = false;
+    if (temp.name.empty()) {
+        // A new target gets the complete file under its own name in one step; an existing one is replaced by
+        // a rename, so the file needs a name of its own first.
+        int err = EEXIST;
+        if (!before.exists) {
+            err = LinkUnnamed(temp, name, ops);
+            if (err == 0) {
+                temp.name = name; // ours until the end: a failure below removes it again
+                published = true;
+            }
+        }
+        for (int attempt = 0; err == EEXIST && attempt < 100; ++attempt) {
+            const std::string tempName = TempName();
+            err = LinkUnnamed(temp, tempName, ops);
+            if (err == 0)
+                temp.name = tempName;
+        }
+        if (err != 0) {
+            retryNamed = LinkUnsupported(err);
+            return {TDbStatus::FromErrno(err)};
+        }
+    }
+    if (ops.close(temp.fd.release()) != 0)
+        return {Errno()};
+
+    if (!published) {
+        Target now;
+        if (TFileWrite check = CheckTarget(dirFd, name, shownPath, ops, now); !check.ok())
+            return check;
+        if (ops.rename(dirFd, temp.name.c_str(), dirFd, name.c_str()) != 0)
+            return {Errno()};
+    }
+    temp.name.clear(); // it is the target now
+    // The rename itself must survive a power cut; a failure here leaves a complete file, but say so.
+    if (ops.fsync(dirFd) != 0)
+        return {Errno()};
+    return {};
+}
+
+} // namespace
+
+TDbStatus ReadFileBytes(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& out) {
+    out.clear();
+    // Looked at before opening: opening a device can have effects of its own.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return Errno();
+    if (!S_ISREG(st.st_mode))
+        return TDbStatus::NotRegularFile(path);
+    Fd fd(::open(path.c_str(), O_RDONLY | kOpenFlags));
+    if (!fd.valid())
+        return Errno();
+    if (::fstat(fd.get(), &st) != 0)
+        return Errno();
+    if (!S_ISREG(st.st_mode)) // replaced between the two looks
+        return TDbStatus::NotRegularFile(path);
+    if (const int err = ReadFrom(fd.get(), limit, out))
+        return TDbStatus::FromErrno(err);
     return TDbStatus::Ok();
 }
 
@@ -98,62 +490,164 @@ std::string ResolveLinks(const std::string& path) {
     return current;
 }
 
+namespace {
+
+TFileWrite Replace(const std::string& path, std::span<const std::uint8_t> data, const TFileOps& ops,
+                   mode_t newFileMode) {
+    if (path.empty())
+        return {TDbStatus::Io(kIoFileNotFound)};
+    const std::string target = ResolveLinks(path);
+    const std::string name = FileNameOf(target);
+    if (name.empty() || name == "." || name == "..")
+        return {TDbStatus::NotRegularFile(path)};
+    Fd dir(ops.open(AT_FDCWD, DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | kOpenFlags, 0));
+    if (!dir.valid())
+        return {Errno()};
+
+    Target before;
+    if (TFileWrite check = CheckTarget(dir.get(), name, path, ops, before); !check.ok())
+        return check;
+    RemoveStaleTemporaries(dir.get());
+
+    bool retryNamed = false;
+    TFileWrite w = WriteThroughTemporary(dir.get(), name, path, data, ops, before, newFileMode, true, retryNamed);
+    if (retryNamed)
+        w = WriteThroughTemporary(dir.get(), name, path, data, ops, before, newFileMode, false, retryNamed);
+    return w;
+}
+
+} // namespace
+
+TFileWrite ReplaceFile(const std::string& path, std::span<const std::uint8_t> data, const TFileOps& ops) {
+    return Replace(path, data, ops, 0666 & ~CurrentUmask());
+}
+
 TDbStatus WriteFileAtomic(const std::string& path, std::span<const std::uint8_t> data, const TFileOps& ops) {
+    return ReplaceFile(path, data, ops).status;
+}
+
+namespace {
+
+int MakeFolders(const std::string& folder) {
+    if (folder.empty())
+        return ENOENT;
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+    const std::string parent = DirectoryOf(folder);
+    if (parent != folder && parent != ".")
+        if (const int err = MakeFolders(parent))
+            return err;
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return errno;
+    return 0;
+}
+
+// "NAME.YYYYMMDD-HHMMSS.bak", with a counter when that exists; the name is shortened so that the whole
+// stays within the 255 bytes a file name may have, without cutting a UTF-8 character in two.
+std::string BackupPath(const std::string& folder, std::string name) {
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    struct tm local {};
+    ::localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    constexpr std::size_t kKeep = 200;
+    if (name.size() > kKeep) {
+        std::size_t cut = kKeep;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+            --cut;
+        name.resize(cut);
+    }
+    const std::string base = folder + "/" + name + "." + stamp;
+    std::string path = base + ".bak";
+    struct stat st {};
+    for (int n = 2; ::lstat(path.c_str(), &st) == 0; ++n)
+        path = base + "-" + std::to_string(n) + ".bak";
+    return path;
+}
+
+constexpr off_t kInPlaceLimit = off_t{256} << 20;
+
+} // namespace
+
+TDbStatus WriteFileInPlace(const std::string& path, std::span<const std::uint8_t> data, const std::string& backupFolder,
+                           std::string& backupPath, const TFileOps& ops) {
+    backupPath.clear();
     if (path.empty())
         return TDbStatus::Io(kIoFileNotFound);
     const std::string target = ResolveLinks(path);
-
-    mode_t mode = 0666 & ~CurrentUmask();
+    const std::string name = FileNameOf(target);
+    if (name.empty() || name == "." || name == "..")
+        return TDbStatus::NotRegularFile(path);
+    Fd dir(ops.open(AT_FDCWD, DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | kOpenFlags, 0));
+    if (!dir.valid())
+        return Errno();
     struct stat st {};
-    if (::stat(target.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode))
-            return TDbStatus::Io(kIoAccessDenied);
-        // A file without any write permission is read-only to its owner's intent, even where the
-        // current user (root) could write it anyway; refuse as a direct write on such a file would.
-        if ((st.st_mode & 0222) == 0)
-            return TDbStatus::Io(kIoAccessDenied);
-        Fd probe(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
-        if (probe.get() < 0)
-            return TDbStatus::FromErrno(errno);
-        mode = st.st_mode & 07777;
-    } else if (errno != ENOENT) {
-        return TDbStatus::FromErrno(errno);
-    }
+    if (::fstatat(dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return Errno();
+    if (!S_ISREG(st.st_mode))
+        return TDbStatus::NotRegularFile(path);
+    if ((st.st_mode & 0222) == 0)
+        return TDbStatus::Io(kIoAccessDenied);
+    Fd fd(ops.open(dir.get(), name.c_str(), O_RDWR | O_NOFOLLOW | kOpenFlags, 0));
+    if (!fd.valid())
+        return Errno();
+    if (::fstat(fd.get(), &st) != 0)
+        return Errno();
+    if (!S_ISREG(st.st_mode))
+        return TDbStatus::NotRegularFile(path);
+    // The backup is held in memory on its way; a database file is far smaller than this.
+    if (st.st_size > kInPlaceLimit)
+        return TDbStatus::Format("The file is too large to keep a backup copy of it.");
 
-    std::string temp = DirectoryOf(target) + "/." + FileNameOf(target) + ".XXXXXX";
-    Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (fd.get() < 0)
-        return TDbStatus::FromErrno(errno);
-
-    const auto fail = [&temp](int err) {
-        ::unlink(temp.c_str());
+    std::vector<std::uint8_t> old;
+    if (const int err = ReadFrom(fd.get(), SIZE_MAX, old))
         return TDbStatus::FromErrno(err);
+
+    // The backup is complete and read back before a single byte of the file is touched.
+    const auto backupFailed = [&](const TDbStatus& s) {
+        return TDbStatus{s.kind, s.ioCode, "The backup copy " + backupPath + " could not be written: " + s.message};
     };
-
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ops.write(fd.get(), data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail(errno);
-        }
-        if (n == 0)
-            return fail(ENOSPC);
-        done += static_cast<std::size_t>(n);
+    if (const int err = MakeFolders(backupFolder)) {
+        backupPath = backupFolder;
+        return backupFailed(TDbStatus::FromErrno(err));
     }
-    if (::fchmod(fd.get(), mode) != 0)
-        return fail(errno);
-    if (ops.fsync(fd.get()) != 0)
-        return fail(errno);
-    if (fd.close() != 0)
-        return fail(errno);
-    if (::rename(temp.c_str(), target.c_str()) != 0)
-        return fail(errno);
+    backupPath = BackupPath(backupFolder, name);
+    // Private, whoever may read the file itself: the backup folder is the user's own.
+    if (TDbStatus s = Replace(backupPath, old, ops, 0600).status; !s.ok())
+        return backupFailed(s);
+    std::vector<std::uint8_t> check;
+    if (TDbStatus s = ReadFileBytes(backupPath, old.size() + 1, check); !s.ok())
+        return backupFailed(s);
+    if (check != old)
+        return backupFailed(TDbStatus::Format(kReadBackMismatch));
 
-    // Make the rename itself durable; a failure here leaves a complete file either way.
-    Fd dir(::open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0)
-        ::fsync(dir.get());
+    // The descriptor's offset is still 0: everything above read with pread.
+    TDbStatus status;
+    if (const int err = WriteAll(fd.get(), data, ops))
+        status = TDbStatus::FromErrno(err);
+    else if (ops.ftruncate(fd.get(), static_cast<off_t>(data.size())) != 0 || ops.fsync(fd.get()) != 0)
+        status = Errno();
+    else
+        status = Compare(fd.get(), data);
+    if (!status.ok()) {
+        // Put the old contents back; they fit, as they were there before. The backup stays either way.
+        bool restored = true;
+        for (std::size_t done = 0; restored && done < old.size();) {
+            const ssize_t n = ::pwrite(fd.get(), old.data() + done, old.size() - done, static_cast<off_t>(done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            restored = n > 0;
+            done += restored ? static_cast<std::size_t>(n) : 0;
+        }
+        restored = restored && ::ftruncate(fd.get(), static_cast<off_t>(old.size())) == 0 && ::fsync(fd.get()) == 0;
+        if (status.message.back() != '.')
+            status.message += '.';
+        status.message += restored ? " The file was put back as it was; a backup copy is kept at " + backupPath + "."
+                                   : " A backup copy of the file as it was is kept at " + backupPath + ".";
+        return status;
+    }
+    if (ops.close(fd.release()) != 0)
+        return Errno();
     return TDbStatus::Ok();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // Whole-file reading and atomic whole-file writing with the error numbers users know from the meter's
-// database tools. Plain POSIX; the seam `TFileOps` lets tests make writes fail like a full disk would.
+// database tools. Plain POSIX (Linux); the seam `TFileOps` lets tests fail any step of a write the way a
+// full disk, a failing device or a vanished folder would.
 
 #include "DbStatus.h"
 
@@ -12,23 +13,88 @@
 #include <sys/types.h>
 #include <vector>
 
+// Every system call of a write whose failure the writer must survive. The defaults are the system's own
+// calls, so a test changes only the ones it wants to fail: `TFileOps ops; ops.rename = &Failing;`. As on
+// Linux, `close` releases the descriptor whatever it returns.
 struct TFileOps {
-    ssize_t (*write)(int fd, const void* data, std::size_t size);
-    int (*fsync)(int fd);
+    ssize_t (*write)(int fd, const void* data, std::size_t size) = &SystemWrite;
+    int (*fsync)(int fd) = &SystemFsync;
+    int (*open)(int dirFd, const char* path, int flags, mode_t mode) = &SystemOpen;
+    int (*close)(int fd) = &SystemClose;
+    int (*fchmod)(int fd, mode_t mode) = &SystemFchmod;
+    int (*fchown)(int fd, uid_t owner, gid_t group) = &SystemFchown;
+    int (*fsetxattr)(int fd, const char* name, const void* value, std::size_t size, int flags) = &SystemFsetxattr;
+    int (*ftruncate)(int fd, off_t size) = &SystemFtruncate;
+    int (*link)(int fromDirFd, const char* from, int toDirFd, const char* to, int flags) = &SystemLink;
+    int (*rename)(int fromDirFd, const char* from, int toDirFd, const char* to) = &SystemRename;
 
     static const TFileOps& System();
+
+    static ssize_t SystemWrite(int fd, const void* data, std::size_t size);
+    static int SystemFsync(int fd);
+    static int SystemOpen(int dirFd, const char* path, int flags, mode_t mode);
+    static int SystemClose(int fd);
+    static int SystemFchmod(int fd, mode_t mode);
+    static int SystemFchown(int fd, uid_t owner, gid_t group);
+    static int SystemFsetxattr(int fd, const char* name, const void* value, std::size_t size, int flags);
+    static int SystemFtruncate(int fd, off_t size);
+    static int SystemLink(int fromDirFd, const char* from, int toDirFd, const char* to, int flags);
+    static int SystemRename(int fromDirFd, const char* from, int toDirFd, const char* to);
 };
 
+// Temporary files of a write are named this prefix and six more characters, whatever the target's name, so
+// a target name of the full 255 bytes can still be written. Where the file system offers unnamed temporary
+// files (O_TMPFILE) the name exists only for the moment between linking and renaming.
+inline constexpr const char* kTempPrefix = ".db6~";
+// A temporary file of ours older than this is left over from a write that was killed; the next write in
+// its folder removes it. Younger ones may belong to a write that is still running.
+inline constexpr int kStaleTempSeconds = 60;
+
 // Reads at most `limit` bytes from the start of the file; anything beyond is of no interest to the caller.
+// Only a regular file is read: a pipe, a device, a socket or a folder is refused ("... is not a regular
+// file") without waiting for a writer or touching the device.
 TDbStatus ReadFileBytes(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& out);
 
+// The message of a file whose bytes on disk, read back, are not the bytes written.
+inline constexpr const char* kReadBackMismatch = "The file on disk does not match the data written.";
+
+// Why a file that could not be replaced could still be written in place.
+enum class TInPlaceReason {
+    None,
+    FolderRefusesTemporary, // the folder takes no new file (permissions, or room for one copy but not two)
+    HardLinks,              // the file has more names; replacing it would split them into two files
+};
+
+struct TFileWrite {
+    TDbStatus status;
+    // Set when the existing, writable target was refused only because replacing it is impossible or would
+    // lose something; writing it in place (after a backup) would work.
+    TInPlaceReason inPlace = TInPlaceReason::None;
+
+    bool ok() const { return status.ok(); }
+};
+
 // Replaces the file at `path` with `data` atomically: a temporary file in the same folder is written,
-// flushed and renamed over the target. A target that is a symbolic link is written through (the link
-// stays); a new file gets the usual permissions, a replaced one keeps its own. A read-only target is
-// refused with "File access denied", as writing into it directly would have been. On failure the old
-// file is as it was and no temporary file is left behind.
+// given the old file's mode, owner and group (where permitted) and extended attributes, flushed, and
+// renamed over the target; then the folder is flushed, and a failure there is reported. Everything is done
+// relative to one handle of the folder, so a folder renamed meanwhile cannot split the two. A target that
+// is a symbolic link is written through (the link stays). Refused, with the old file as it was and no
+// temporary file left behind: a target that is not a regular file, a read-only one ("File access denied",
+// checked again just before the rename), one with several hard links, and every failed step.
+TFileWrite ReplaceFile(const std::string& path, std::span<const std::uint8_t> data,
+                       const TFileOps& ops = TFileOps::System());
+
+// ReplaceFile without the in-place reason.
 TDbStatus WriteFileAtomic(const std::string& path, std::span<const std::uint8_t> data,
                           const TFileOps& ops = TFileOps::System());
+
+// Overwrites the existing regular file at `path` with `data` in place, so that its folder needs no room
+// for a second file and its hard links, owner and attributes stay as they are. A complete copy of the old
+// contents is first written to `backupFolder` (created when missing; the copy is readable by its owner
+// only) and read back; its path goes to `backupPath`. Not atomic: if the write fails, the old contents are put back
+// where possible, and the backup holds them in any case.
+TDbStatus WriteFileInPlace(const std::string& path, std::span<const std::uint8_t> data, const std::string& backupFolder,
+                           std::string& backupPath, const TFileOps& ops = TFileOps::System());
 
 // The file a path finally names after following symbolic links (the path itself when it is no link).
 std::string ResolveLinks(const std::string& path);

@@ -11,21 +11,40 @@ bool SameFile(const std::string& a, const std::string& b) {
            sa.st_ino == sb.st_ino;
 }
 
-TSaveResult SaveDatabase(const TDatabase& db, const std::string& workingCopy, const std::string& target,
-                         const TFileOps& ops) {
-    const std::vector<std::uint8_t> image = SerializeDatabase(db);
-    if (TDbStatus s = WriteFileAtomic(workingCopy, image, ops); !s.ok())
-        return {std::move(s), workingCopy};
-    // A write that silently lost bytes is the worst thing an editor can do: read the file back and compare.
+namespace {
+
+// A write that silently lost bytes is the worst thing an editor can do: every file is read back and compared.
+TFileWrite WriteAndCompare(const std::string& path, const std::vector<std::uint8_t>& image, const TFileOps& ops,
+                           const TSaveOptions* inPlace, std::string* backupPath) {
+    TFileWrite w;
+    if (inPlace)
+        w.status = WriteFileInPlace(path, image, inPlace->backupFolder, *backupPath, ops);
+    else
+        w = ReplaceFile(path, image, ops);
+    if (!w.ok())
+        return w;
     std::vector<std::uint8_t> written;
-    if (TDbStatus s = ReadFileBytes(workingCopy, image.size() + 1, written); !s.ok())
-        return {std::move(s), workingCopy};
+    if (TDbStatus s = ReadFileBytes(path, image.size() + 1, written); !s.ok())
+        return {std::move(s)};
     if (written != image)
-        return {TDbStatus::Format(kReadBackMismatch), workingCopy};
-    // Choosing the working copy itself as the target is fine: it already holds the data.
-    if (!SameFile(workingCopy, target)) {
-        if (TDbStatus s = WriteFileAtomic(target, written, ops); !s.ok())
-            return {std::move(s), target};
-    }
+        return {TDbStatus::Format(kReadBackMismatch)};
     return {};
+}
+
+} // namespace
+
+TSaveResult SaveDatabase(const TDatabase& db, const std::string& workingCopy, const std::string& target,
+                         const TFileOps& ops, const TSaveOptions& options) {
+    const std::vector<std::uint8_t> image = SerializeDatabase(db);
+    TSaveResult result;
+    // Choosing the working copy itself as the target is fine: the one write serves both.
+    if (!SameFile(workingCopy, target))
+        result.workingCopy = WriteAndCompare(workingCopy, image, ops, nullptr, nullptr).status;
+    TFileWrite w = WriteAndCompare(target, image, ops, options.inPlace ? &options : nullptr, &result.backupPath);
+    if (!w.ok()) {
+        result.status = std::move(w.status);
+        result.path = target;
+        result.inPlaceOffer = w.inPlace;
+    }
+    return result;
 }

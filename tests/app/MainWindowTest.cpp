@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 #include "BandPages.h"
 #include "EditorFixture.h"
+#include "Immutable.h"
 #include "IniFile.h"
 #include "Ribbon.h"
 #include "SatellitePages.h"
@@ -15,11 +16,16 @@
 #include <QLabel>
 #include <QLayout>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,6 +34,17 @@ QByteArray ReadAll(const QString& path) {
     f.open(QIODevice::ReadOnly);
     return f.readAll();
 }
+
+QByteArray Image(const TDatabase& db) {
+    const std::vector<std::uint8_t> image = SerializeDatabase(db);
+    return QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()));
+}
+
+// Ends the test program when a step blocks (a pipe read or written as a file), instead of hanging the run.
+struct Watchdog {
+    Watchdog() { ::alarm(20); }
+    ~Watchdog() { ::alarm(0); }
+};
 
 } // namespace
 
@@ -241,6 +258,114 @@ private slots:
         QCOMPARE(e.prompter.fileDialogs.size(), 3); // no open dialog after the failed save
         QCOMPARE(e.db->SatCount, 1);
         QVERIFY(e.prompter.Idle());
+    }
+
+    void pipesAreRefusedAtStartAndOnLoad() {
+        const Watchdog watchdog;
+        Editor e;
+        QVERIFY(::mkfifo(QFile::encodeName(e.Path("DVB_ZTQ.db6")).constData(), 0644) == 0);
+        e.Start();
+        QCOMPARE(e.prompter.errors, QStringList({e.Path("DVB_ZTQ.db6") + " is not a regular file"}));
+        QVERIFY(e.VisibleTabs().isEmpty());
+
+        QVERIFY(::mkfifo(QFile::encodeName(e.Path("pipe.db6")).constData(), 0644) == 0);
+        e.prompter.fileAnswers = {e.Path("pipe.db6")};
+        e.window->aLoadDatabaseExecute();
+        QCOMPARE(e.prompter.errors.size(), 2);
+        QCOMPARE(e.prompter.errors.at(1), e.Path("pipe.db6") + " is not a regular file");
+        QCOMPARE(e.window->windowTitle(), QStringLiteral("ZTQ PC Editor"));
+        QVERIFY(e.prompter.Idle());
+    }
+
+    void unwritableWorkingCopyStillSavesTheChosenFile_data() {
+        QTest::addColumn<bool>("immutableFolder");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("working copy is a folder") << false << "is not a regular file";
+        QTest::newRow("program folder takes no new file") << true << "File access denied";
+    }
+
+    void unwritableWorkingCopyStillSavesTheChosenFile() {
+        QFETCH(bool, immutableFolder);
+        QFETCH(QString, reason);
+        Editor e;
+        e.Start();
+        e.Modify();
+        QVERIFY(QDir(e.dir.path()).mkdir(QStringLiteral("out")));
+        const QString target = e.Path("out/saved.db6");
+        std::optional<ImmutableGuard> immutable;
+        if (immutableFolder) {
+            immutable.emplace(QFile::encodeName(e.dir.path()).toStdString());
+            if (!immutable->set())
+                QSKIP("no immutable flag on this machine");
+        } else {
+            QVERIFY(QDir(e.dir.path()).mkdir(QStringLiteral("DVB_ZTQ.db6")));
+        }
+
+        // Exit, Yes, the chosen file: saved, the user told about the working copy, and the window closes.
+        e.prompter.confirmAnswers = {true};
+        e.prompter.fileAnswers = {target};
+        QVERIFY(e.window->close());
+        QCOMPARE(ReadAll(target), Image(*e.db));
+        QCOMPARE(e.prompter.informs.size(), 1);
+        const QString told = e.prompter.informs.at(0);
+        QVERIFY2(told.startsWith("The database was saved to\n" + target + "\n\nThe working copy\n" +
+                                 e.window->WorkingCopyPath() + "\ncould not be updated: "),
+                 qPrintable(told));
+        QVERIFY2(told.contains(reason), qPrintable(told));
+        // Only the settings file may fail besides (it lives in the same folder).
+        for (const QString& error : e.prompter.errors)
+            QVERIFY2(error.startsWith(QStringLiteral("The settings file")), qPrintable(error));
+        QVERIFY(e.prompter.Idle());
+    }
+
+    void aFileThatCannotBeReplacedIsWrittenInPlaceOnlyWhenTheUserAgrees() {
+        Editor e;
+        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(e.Path("data")));
+        const QString backups = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QVERIFY(backups.startsWith(e.Path("data")));
+        e.Start();
+        e.Modify();
+        // A file with a second name: replacing it would leave the other name on the old data.
+        const QString target = e.Path("saved.db6");
+        const QString other = e.Path("other-name.db6");
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("old");
+        f.close();
+        QVERIFY(::link(QFile::encodeName(target), QFile::encodeName(other)) == 0);
+
+        // No: nothing is written, the changes stay unsaved.
+        e.prompter.fileAnswers = {target};
+        e.prompter.confirmAnswers = {false};
+        QCOMPARE(e.window->dxBLB_SaveClick(), Tf_main::SaveResult::Cancelled);
+        QCOMPARE(e.prompter.confirms.size(), 1);
+        QCOMPARE(e.prompter.confirms.at(0),
+                 "The database could not be saved to\n" + target +
+                     "\n\nThe file has 2 names (hard links); replacing it would separate them.\n\nWrite the file in "
+                     "place instead, after keeping a backup copy of it in\n" +
+                     backups + "?");
+        QCOMPARE(ReadAll(target), QByteArray("old"));
+        QVERIFY(e.window->IsModified());
+        QVERIFY(!QFileInfo::exists(backups));
+
+        // Yes: written in place, so both names show the new data, after a backup of the old.
+        e.prompter.fileAnswers = {target};
+        e.prompter.confirmAnswers = {true};
+        QCOMPARE(e.window->dxBLB_SaveClick(), Tf_main::SaveResult::Saved);
+        QCOMPARE(ReadAll(target), Image(*e.db));
+        QCOMPARE(ReadAll(other), Image(*e.db));
+        const QStringList kept = QDir(backups).entryList(QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        QVERIFY2(kept.at(0).startsWith(QStringLiteral("saved.db6.")), qPrintable(kept.at(0)));
+        QCOMPARE(ReadAll(backups + u'/' + kept.at(0)), QByteArray("old"));
+        QVERIFY(!e.window->IsModified());
+        QVERIFY(e.prompter.errors.isEmpty());
+        QVERIFY(e.prompter.Idle());
+        if (dataHome.isNull())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", dataHome);
     }
 
     void settingsFileDefaultsAndKeyOrder_data() {

@@ -1,49 +1,16 @@
 #include "DatabaseFile.h"
+#include "FileTestSupport.h"
 #include "TestStores.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "db6test.XXXXXX").string();
-        m_path = ::mkdtemp(tmpl.data());
-    }
-    ~TempDir() { fs::remove_all(m_path); }
-    std::string operator/(const std::string& name) const { return (m_path / name).string(); }
-    std::size_t FileCount() const {
-        return static_cast<std::size_t>(std::distance(fs::directory_iterator(m_path), {}));
-    }
-
-private:
-    fs::path m_path;
-};
-
-std::vector<std::uint8_t> Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void Spit(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-mode_t ModeOf(const std::string& path) {
-    struct stat st {};
-    ::stat(path.c_str(), &st);
-    return st.st_mode & 07777;
-}
 
 int g_failErrno = ENOSPC;
 ssize_t FailingWrite(int, const void*, std::size_t) {
@@ -93,7 +60,7 @@ TEST(DatabaseFiles, ReadErrorsHaveTheirNumbersAndLeaveTheStoreAlone) {
     };
     const std::vector<Case> cases = {
         {dir / "missing.db6", 2, "File not found"},           {dir / "plain/inside.db6", 3, "Invalid filename"},
-        {dir / std::string(300, 'n'), 3, "Invalid filename"}, {dir / "folder", 21, "I/O error 21"},
+        {dir / std::string(300, 'n'), 3, "Invalid filename"}, {dir / "folder", 5, dir / "folder is not a regular file"},
         {dir / "short", 100, "Read beyond end of file"},
     };
     for (const Case& c : cases) {
