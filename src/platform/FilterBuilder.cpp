@@ -225,7 +225,7 @@ void TFilterBuilderDialog::Rebuild(const std::vector<int>& currentPath) {
     // Tab: the file buttons, the rows' fields in order, the footer, then the buttons below.
     QList<QWidget*> chain = {m_open, m_save};
     for (const Row& row : m_rows) {
-        for (QWidget* w : row.widget->findChildren<QWidget*>()) {
+        for (QWidget* w : row.widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (w->focusPolicy() & Qt::TabFocus)
                 chain << w;
         }

@@ -146,24 +146,38 @@ QString ConditionText(const TFilterNode& c, const std::vector<TGridColumn>& colu
     return text;
 }
 
-QString NodeText(const TFilterNode& node, const std::vector<TGridColumn>& columns, const TFilterTexts& texts,
-                 const QLocale& locale, bool top) {
+struct TNodeText {
+    QString text;
+    // Several conditions joined by this operator, not yet in parentheses.
+    std::optional<bool> joinedByOr;
+};
+
+TNodeText NodeText(const TFilterNode& node, const std::vector<TGridColumn>& columns, const TFilterTexts& texts,
+                   const QLocale& locale) {
     if (!node.group)
-        return ConditionText(node, columns, texts, locale);
-    QStringList parts;
-    for (const TFilterNode& child : node.children) {
-        const QString part = NodeText(child, columns, texts, locale, false);
-        if (!part.isEmpty())
-            parts << part;
-    }
-    if (parts.isEmpty())
-        return {};
+        return {ConditionText(node, columns, texts, locale), std::nullopt};
     const bool any = node.boolOperator == TFilterBoolOperator::Or || node.boolOperator == TFilterBoolOperator::NotOr;
-    const QString joiner = texts.boolOperators[any ? 1 : 0];
-    const QString joined = parts.join(u' ' + joiner + u' ');
+    std::vector<TNodeText> parts;
+    for (const TFilterNode& child : node.children) {
+        TNodeText part = NodeText(child, columns, texts, locale);
+        if (!part.text.isEmpty())
+            parts.push_back(std::move(part));
+    }
+    if (parts.empty())
+        return {};
+    if (parts.size() == 1 && node.boolOperator != TFilterBoolOperator::NotAnd &&
+        node.boolOperator != TFilterBoolOperator::NotOr)
+        return parts.front();
+    // Parentheses only where the operator changes: "a AND (b OR c)", never "(a AND b) AND c".
+    QStringList shown;
+    for (const TNodeText& part : parts) {
+        const bool wrap = parts.size() > 1 && part.joinedByOr && *part.joinedByOr != any;
+        shown << (wrap ? u'(' + part.text + u')' : part.text);
+    }
+    const QString joined = shown.join(u' ' + texts.boolOperators[any ? 1 : 0] + u' ');
     if (node.boolOperator == TFilterBoolOperator::NotAnd || node.boolOperator == TFilterBoolOperator::NotOr)
-        return NotWord(texts) + QStringLiteral(" (") + joined + u')';
-    return top || parts.size() == 1 ? joined : u'(' + joined + u')';
+        return {NotWord(texts) + QStringLiteral(" (") + joined + u')', std::nullopt};
+    return {joined, parts.size() > 1 ? std::optional(any) : std::nullopt};
 }
 
 } // namespace
@@ -379,7 +393,7 @@ std::pair<QString, QString> ConditionValueTexts(const TGridColumn& column, const
 
 QString FilterText(const TFilterNode& root, const std::vector<TGridColumn>& columns, const TFilterTexts& texts,
                    const QLocale& locale) {
-    return NodeText(root, columns, texts, locale, true);
+    return NodeText(root, columns, texts, locale).text;
 }
 
 bool LikeMatch(QStringView text, QStringView pattern) {

@@ -513,10 +513,11 @@ QList<int> TGridView::SelectedRecordIndexes() const {
         for (int row = range.top(); row <= range.bottom(); ++row)
             selected.insert(m_proxy->mapToSource(m_proxy->index(row, 0)).row());
     }
+    // A record deselected and selected again is in the order twice: its last selection counts.
     QList<int> ordered;
-    for (int record : m_selectionOrder) {
-        if (m_selectionMembers.count(record) && selected.erase(record) > 0)
-            ordered.append(record);
+    for (auto it = m_selectionOrder.rbegin(); it != m_selectionOrder.rend(); ++it) {
+        if (m_selectionMembers.count(*it) && selected.erase(*it) > 0)
+            ordered.prepend(*it);
     }
     std::vector<int> rest(selected.begin(), selected.end()); // selected without our noticing: record order
     std::sort(rest.begin(), rest.end());
