@@ -400,7 +400,7 @@ bool LikeMatch(QStringView text, QStringView pattern) {
     // Greedy with one back-tracking point: the last '%' seen takes one more character on a mismatch.
     qsizetype t = 0, p = 0, starP = -1, starT = 0;
     while (t < text.size()) {
-        if (p < pattern.size() && (pattern[p] == u'_' || pattern[p] == text[t])) {
+        if (p < pattern.size() && (pattern[p] == u'_' || pattern[p] == text[t].toCaseFolded())) {
             ++t;
             ++p;
         } else if (p < pattern.size() && pattern[p] == u'%') {
@@ -574,7 +574,7 @@ bool TFilterEvaluator::Test(const Node& node, const QVariant& cell) const {
     case TFilterOperator::Between:
         return m_collator.compare(node.text, s) <= 0 && m_collator.compare(s, node.text2) <= 0;
     case TFilterOperator::Like:
-        return LikeMatch(s.toCaseFolded(), node.text);
+        return LikeMatch(s, node.text);
     case TFilterOperator::InList:
         if (!node.folded.isEmpty())
             return node.folded.contains(s.toCaseFolded());

@@ -136,5 +136,6 @@ private:
     mutable QCollator m_collator;
 };
 
-// '_' any one character, '%' any series (also none); the rest must match exactly. Both already case-folded.
+// '_' any one character, '%' any series (also none); the rest must match without regard to case. The pattern
+// is already case-folded (QString::toCaseFolded), the text is folded character by character as it is read.
 bool LikeMatch(QStringView text, QStringView pattern);
