@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStringListModel>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -26,6 +27,14 @@ QPushButton* Button(QWidget* parent, const char* name) {
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
     return b;
+}
+
+// One row of the tree; the current one has its own background.
+QWidget* RowHost(QWidget* parent) {
+    auto* w = new QWidget(parent);
+    w->setObjectName(QStringLiteral("filterRow"));
+    w->setAttribute(Qt::WA_StyledBackground);
+    return w;
 }
 
 } // namespace
@@ -89,7 +98,7 @@ TFilterBuilderDialog::TFilterBuilderDialog(QWidget* parent)
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FollowFocus(now); });
-    resize(640, 380);
+    resize(760, 400); // room for a between two groups deep, inside the smallest main window
     m_root.group = true;
     Retext();
 }
@@ -186,6 +195,9 @@ void TFilterBuilderDialog::Rebuild(const std::vector<int>& currentPath) {
     // The rows are made anew in tree order, so that Tab walks them as they are shown.
     auto* host = new QWidget;
     host->setObjectName(QStringLiteral("rowsHost"));
+    // A style sheet rather than a palette: the main window's style sheets would override the palette.
+    host->setStyleSheet(
+        QStringLiteral("QWidget#filterRow[current=\"true\"] { background: %1; }").arg(kCurrentRow.name()));
     auto* layout = new QVBoxLayout(host);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(1);
@@ -258,8 +270,7 @@ void TFilterBuilderDialog::AddRows(Draft& draft, std::vector<int> path, int dept
 }
 
 QWidget* TFilterBuilderDialog::GroupRow(Row& row, Draft& draft) {
-    auto* w = new QWidget(m_rowsHost);
-    w->setAutoFillBackground(true);
+    QWidget* w = RowHost(m_rowsHost);
     auto* h = new QHBoxLayout(w);
     h->setContentsMargins(4 + kIndent * row.depth, 1, 4, 1);
     if (row.path.empty()) {
@@ -268,6 +279,7 @@ QWidget* TFilterBuilderDialog::GroupRow(Row& row, Draft& draft) {
         filter->setObjectName(QStringLiteral("rootButton"));
         filter->setText(m_texts.rootButton);
         filter->setPopupMode(QToolButton::InstantPopup);
+        filter->setMinimumWidth(filter->fontMetrics().horizontalAdvance(m_texts.rootButton) + 24); // and its arrow
         auto* menu = new QMenu(filter);
         menu->addAction(m_texts.addCondition, this, [this] {
             SetCurrentRow(0);
@@ -301,8 +313,7 @@ QWidget* TFilterBuilderDialog::GroupRow(Row& row, Draft& draft) {
 }
 
 QWidget* TFilterBuilderDialog::ConditionRow(Row& row, Draft& draft) {
-    auto* w = new QWidget(m_rowsHost);
-    w->setAutoFillBackground(true);
+    QWidget* w = RowHost(m_rowsHost);
     auto* h = new QHBoxLayout(w);
     h->setContentsMargins(4 + kIndent * row.depth, 1, 4, 1);
     row.column = new QComboBox(w);
@@ -372,9 +383,13 @@ void TFilterBuilderDialog::UpdateConditionRow(const Row& row, const Draft& draft
 void TFilterBuilderDialog::ShowCurrent() {
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         QWidget* w = m_rows[i].widget;
-        QPalette p = w->palette();
-        p.setColor(QPalette::Window, static_cast<int>(i) == m_current ? kCurrentRow : palette().color(QPalette::Base));
-        w->setPalette(p);
+        const bool current = static_cast<int>(i) == m_current;
+        if (w->property("current").toBool() == current)
+            continue;
+        w->setProperty("current", current);
+        w->style()->unpolish(w);
+        w->style()->polish(w);
+        w->update();
     }
 }
 

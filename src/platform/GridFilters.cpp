@@ -48,6 +48,12 @@ void TGridView::FilterChanged() {
     m_filterBar->SetFilterText(active ? FilterText() : QString());
     m_filterBar->setVisible(active);
     Table()->horizontalHeader()->viewport()->update();
+    // The focused record stays in sight; without one the rows start at the top again.
+    const QModelIndex current = Table()->currentIndex();
+    if (current.isValid())
+        Table()->scrollTo(current);
+    else
+        Table()->scrollToTop();
 }
 
 void TGridView::SetFilterTexts(const TFilterTexts& texts) {
