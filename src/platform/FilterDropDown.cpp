@@ -53,10 +53,6 @@ void TFilterDropDown::SetEntries(int fixed, const QStringList& entries, const QL
         m_list->setCurrentRow(0);
 }
 
-void TFilterDropDown::SetSearchPlaceholder(const QString& text) {
-    m_search->setPlaceholderText(text);
-}
-
 void TFilterDropDown::Open(const QPoint& globalPos, int width) {
     const int rowHeight = std::max(m_list->sizeHintForRow(0), 16);
     const int rows = std::clamp(m_list->count(), 1, 16);

@@ -31,8 +31,6 @@ public:
     QList<int> Ticked() const;
     // Ticks or unticks a value entry as its check box does.
     void Toggle(int entry);
-    // The placeholder of the search field.
-    void SetSearchPlaceholder(const QString& text);
 
 signals:
     void EntryChosen(int entry);
