@@ -556,8 +556,9 @@ bool TFilterEvaluator::Test(const Node& node, const QVariant& cell) const {
         }
     }
     QString buffer;
-    const QString& s =
-        node.onText ? (buffer = cell.isValid() ? m_displayText(cell, node.column) : QString()) : TextOf(cell, buffer);
+    if (node.onText) // the text the row shows
+        buffer = !cell.isValid() ? QString() : m_displayText ? m_displayText(cell, node.column) : cell.toString();
+    const QString& s = node.onText ? buffer : TextOf(cell, buffer);
     switch (node.op) {
     case TFilterOperator::IsNull:
         return s.isEmpty();
