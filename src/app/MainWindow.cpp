@@ -118,6 +118,7 @@ Tf_main::Tf_main(TDatabase& db, TPrompter& prompter, QString programDir, QWidget
     setCentralWidget(central);
     BuildRibbon();
     BuildPages();
+    ApplyFilterTexts(this, m_texts); // the grids' filter interface reads the text constants
     BuildStatusBar();
     RegisterTexts();
     FormCreate();

@@ -13,8 +13,11 @@ void TGridModel::SetColumns(std::vector<TGridColumn> columns) {
     beginResetModel();
     m_columns = std::move(columns);
     m_formats.clear();
-    for (const TGridColumn& c : m_columns)
+    for (TGridColumn& c : m_columns) {
+        if (c.key.isEmpty())
+            c.key = c.caption;
         m_formats.push_back(c.displayFormat.toStdString());
+    }
     m_cells.assign(static_cast<std::size_t>(m_recordCount) * m_columns.size(), QVariant());
     m_reportedCount = m_recordCount;
     endResetModel();
@@ -121,6 +124,13 @@ QString TGridModel::DisplayTextOf(const QVariant& value, int column) const {
     return {};
 }
 
+std::span<const QVariant> TGridModel::RecordCells(int record) const {
+    if (record < 0 || record >= m_recordCount)
+        return {};
+    return std::span<const QVariant>(m_cells).subspan(static_cast<std::size_t>(record) * m_columns.size(),
+                                                      m_columns.size());
+}
+
 QString TGridModel::DisplayText(int record, int column) const {
     return DisplayTextOf(Value(record, column), column);
 }
@@ -166,50 +176,29 @@ TGridProxy::TGridProxy(TGridModel* source, QObject* parent)
     setDynamicSortFilter(true);
 }
 
-void TGridProxy::SetColumnFilter(int column, TColumnFilter filter) {
-    m_filters[column] = std::move(filter);
+void TGridProxy::SetFilter(TFilterNode filter) {
+    m_filter = Pruned(filter);
+    Prepare();
     invalidateRowsFilter();
-    emit headerDataChanged(Qt::Horizontal, column, column);
+    if (columnCount() > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    emit FilterChanged();
 }
 
-void TGridProxy::ClearColumnFilter(int column) {
-    if (m_filters.erase(column) == 0)
-        return;
+void TGridProxy::ColumnsChanged() {
+    Prepare();
     invalidateRowsFilter();
-    emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
-void TGridProxy::ClearAllFilters() {
-    if (m_filters.empty())
-        return;
-    m_filters.clear();
-    invalidateRowsFilter();
-    emit headerDataChanged(Qt::Horizontal, 0, std::max(0, columnCount() - 1));
+void TGridProxy::Prepare() {
+    const TGridModel* source = m_source;
+    m_evaluator = TFilterEvaluator(m_filter, source->Columns(), [source](const QVariant& value, int column) {
+        return source->DisplayTextOf(value, column);
+    });
 }
 
 bool TGridProxy::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
-    for (const auto& [column, f] : m_filters) {
-        const QVariant raw = m_source->Value(sourceRow, column);
-        const QString shown = m_source->DisplayTextOf(raw, column);
-        bool ok = true;
-        switch (f.kind) {
-        case TColumnFilter::Kind::Equals:
-            ok = shown == f.text;
-            break;
-        case TColumnFilter::Kind::Blanks:
-            ok = shown.isEmpty();
-            break;
-        case TColumnFilter::Kind::NonBlanks:
-            ok = !shown.isEmpty();
-            break;
-        case TColumnFilter::Kind::Custom:
-            ok = !f.accepts || f.accepts(raw, shown);
-            break;
-        }
-        if (!ok)
-            return false;
-    }
-    return true;
+    return m_evaluator.Accepts(m_source->RecordCells(sourceRow));
 }
 
 bool TGridProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const {

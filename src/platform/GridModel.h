@@ -4,25 +4,18 @@
 // never move: record k is what the program put there. Changes made between BeginUpdate and EndUpdate are
 // announced to views once, at EndUpdate, so a rebuild of thousands of rows repaints once.
 
+#include "FilterExpression.h"
+#include "GridColumn.h"
+
 #include <QAbstractTableModel>
 #include <QLocale>
 #include <QSortFilterProxyModel>
 #include <QString>
 #include <QVariant>
 
-#include <functional>
-#include <map>
+#include <span>
 #include <string>
 #include <vector>
-
-enum class TColumnKind { Integer, Float, Text };
-
-struct TGridColumn {
-    QString caption;
-    TColumnKind kind = TColumnKind::Text;
-    Qt::Alignment align = Qt::AlignLeft;
-    QString displayFormat; // "0 MHz", "0.00 MHz"...; empty: the natural text of the value
-};
 
 // The raw value for sorting and filtering; Qt::DisplayRole gives the formatted text.
 inline constexpr int kRawValueRole = Qt::UserRole + 1;
@@ -37,6 +30,7 @@ public:
     void SetColumnCaption(int column, const QString& caption);
     void SetColumnFormat(int column, const QString& format);
     void SetLocale(const QLocale& locale);
+    const QLocale& Locale() const { return m_locale; }
 
     void BeginUpdate();
     void EndUpdate();
@@ -48,6 +42,8 @@ public:
     QVariant Value(int record, int column) const;
     QString DisplayText(int record, int column) const;
     QString DisplayTextOf(const QVariant& value, int column) const;
+    // One record's cells, by column (empty for a record that does not exist).
+    std::span<const QVariant> RecordCells(int record) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -71,29 +67,29 @@ private:
     std::vector<std::string> m_formats; // each column's display format, as the shared formatter takes it
 };
 
-// A filter on one column, as the header drop-down or a custom filter sets it.
-struct TColumnFilter {
-    enum class Kind { Equals, Blanks, NonBlanks, Custom };
-    Kind kind = Kind::Equals;
-    QString text;                                                           // Equals: the display text
-    std::function<bool(const QVariant& raw, const QString& shown)> accepts; // Custom
-};
-
+// The rows a grid shows: its records sorted by the raw values and filtered by one filter expression.
 class TGridProxy : public QSortFilterProxyModel {
     Q_OBJECT
 public:
     explicit TGridProxy(TGridModel* source, QObject* parent = nullptr);
 
-    void SetColumnFilter(int column, TColumnFilter filter);
-    void ClearColumnFilter(int column);
-    void ClearAllFilters();
-    bool IsColumnFiltered(int column) const { return m_filters.count(column) > 0; }
+    const TFilterNode& Filter() const { return m_filter; }
+    void SetFilter(TFilterNode filter);
+    bool IsColumnFiltered(int column) const { return m_filter.References(column); }
+    // After the columns changed: the filter is read again against them.
+    void ColumnsChanged();
+
+signals:
+    void FilterChanged();
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
+    void Prepare();
+
     TGridModel* m_source;
-    std::map<int, TColumnFilter> m_filters;
+    TFilterNode m_filter;
+    TFilterEvaluator m_evaluator;
 };

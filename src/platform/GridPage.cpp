@@ -1,6 +1,7 @@
 #include "GridPage.h"
 
 #include "Prompter.h"
+#include "TextConstants.h"
 
 #include <QAction>
 #include <QMenu>
@@ -53,11 +54,67 @@ TColumnKind KindOf(TCellKind kind) {
 
 } // namespace
 
+TFilterTexts FilterTextsOf(const TTextConstants& texts) {
+    const auto text = [&texts](TextId id) { return QString::fromStdString(texts.Text(id)); };
+    TFilterTexts f;
+    const std::pair<TextId, QString TFilterTexts::*> single[] = {
+        {TextId::SFilterBoxAllCaption, &TFilterTexts::boxAll},
+        {TextId::SFilterBoxCustomCaption, &TFilterTexts::boxCustom},
+        {TextId::SFilterBoxBlanksCaption, &TFilterTexts::boxBlanks},
+        {TextId::SFilterBoxNonBlanksCaption, &TFilterTexts::boxNonBlanks},
+        {TextId::SFilterDialogCaption, &TFilterTexts::dialogCaption},
+        {TextId::SFilterDialogRows, &TFilterTexts::dialogRows},
+        {TextId::SFilterDialogOperationAnd, &TFilterTexts::dialogAnd},
+        {TextId::SFilterDialogOperationOr, &TFilterTexts::dialogOr},
+        {TextId::SFilterDialogUse, &TFilterTexts::dialogUse},
+        {TextId::SFilterDialogSingleCharacter, &TFilterTexts::dialogSingleCharacter},
+        {TextId::SFilterDialogCharactersSeries, &TFilterTexts::dialogCharactersSeries},
+        {TextId::SFilterDialogInvalidValue, &TFilterTexts::invalidValue},
+        {TextId::SFilterRootButtonCaption, &TFilterTexts::rootButton},
+        {TextId::SFilterAddCondition, &TFilterTexts::addCondition},
+        {TextId::SFilterAddGroup, &TFilterTexts::addGroup},
+        {TextId::SFilterRemoveRow, &TFilterTexts::removeRow},
+        {TextId::SFilterClearAll, &TFilterTexts::clearAll},
+        {TextId::SFilterFooterAddCondition, &TFilterTexts::footerAddCondition},
+        {TextId::SFilterGroupCaption, &TFilterTexts::groupCaption},
+        {TextId::SFilterRootGroupCaption, &TFilterTexts::rootGroupCaption},
+        {TextId::SFilterControlNullString, &TFilterTexts::nullString},
+        {TextId::SFilterErrorBuilding, &TFilterTexts::errorBuilding},
+        {TextId::SFilterControlDialogCaption, &TFilterTexts::builderCaption},
+        {TextId::SFilterControlDialogNewFile, &TFilterTexts::newFile},
+        {TextId::SFilterControlDialogOpenDialogCaption, &TFilterTexts::openDialogCaption},
+        {TextId::SFilterControlDialogSaveDialogCaption, &TFilterTexts::saveDialogCaption},
+        {TextId::SFilterControlDialogActionSaveCaption, &TFilterTexts::saveAction},
+        {TextId::SFilterControlDialogActionSaveHint, &TFilterTexts::saveHint},
+        {TextId::SFilterControlDialogActionOpenCaption, &TFilterTexts::openAction},
+        {TextId::SFilterControlDialogActionOpenHint, &TFilterTexts::openHint},
+        {TextId::SFilterControlDialogActionApplyCaption, &TFilterTexts::apply},
+        {TextId::SFilterControlDialogActionOkCaption, &TFilterTexts::ok},
+        {TextId::SFilterControlDialogActionCancelCaption, &TFilterTexts::cancel},
+        {TextId::SFilterControlDialogFileExt, &TFilterTexts::fileExt},
+        {TextId::SFilterControlDialogFileFilter, &TFilterTexts::fileFilter},
+    };
+    for (const auto& [id, member] : single)
+        f.*member = text(id);
+    // The operators and group operators follow their enums, as the constants do.
+    for (std::size_t i = 0; i < f.operators.size(); ++i)
+        f.operators[i] = text(static_cast<TextId>(static_cast<std::size_t>(TextId::SFilterOperatorEqual) + i));
+    for (std::size_t i = 0; i < f.boolOperators.size(); ++i)
+        f.boolOperators[i] = text(static_cast<TextId>(static_cast<std::size_t>(TextId::SFilterBoolOperatorAnd) + i));
+    return f;
+}
+
+void ApplyFilterTexts(QWidget* window, const TTextConstants& texts) {
+    const TFilterTexts filterTexts = FilterTextsOf(texts);
+    for (TGridView* grid : window->findChildren<TGridView*>())
+        grid->SetFilterTexts(filterTexts);
+}
+
 std::vector<TGridColumn> ColumnsOf(const TGridTable& table) {
     std::vector<TGridColumn> columns;
     for (const TColumn& c : table.columns)
-        columns.push_back(
-            {QString::fromUtf8(c.caption), KindOf(c.kind), AlignmentOf(c.align), QString::fromUtf8(c.format)});
+        columns.push_back({QString::fromUtf8(c.caption), KindOf(c.kind), AlignmentOf(c.align),
+                           QString::fromUtf8(c.format), QString::fromUtf8(c.caption)});
     return columns;
 }
 
@@ -68,6 +125,10 @@ TGridPage::TGridPage(TEditorContext& context, TGridView* grid, const TGridTable&
     , m_plan(std::move(plan)) {
     grid->SetColumns(ColumnsOf(table));
     grid->SetTypeAheadColumn(table.typeAheadColumn);
+    // The filter dialogs are modal like every other dialog of the editor, and the builder's files go
+    // through the editor's file dialogs.
+    grid->SetModalRunner([&context](QDialog* dialog) { context.ShowModal(dialog); });
+    grid->SetPrompter(&context.Prompter());
 }
 
 TCellContext TGridPage::CellContext() const {

@@ -17,6 +17,10 @@ class QMenu;
 
 // The grid's columns as the table describes them.
 std::vector<TGridColumn> ColumnsOf(const TGridTable& table);
+// The texts of the grids' filter interface in the language of `texts`.
+TFilterTexts FilterTextsOf(const TTextConstants& texts);
+// Hands them to every grid in `window`: at start, and again after each change of language.
+void ApplyFilterTexts(QWidget* window, const TTextConstants& texts);
 
 class TGridPage {
 public:

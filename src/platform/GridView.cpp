@@ -1,15 +1,11 @@
 #include "GridView.h"
 
-#include "FilterDropDown.h"
-
 #include <QApplication>
-#include <QCollator>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <unordered_set>
 
 namespace {
@@ -211,6 +206,8 @@ public:
     int typeAheadColumn = -1;
     QString emptyText;
     std::function<void(TGridView::Command)> onCommand;
+    std::function<void(int column)> onFilterDropDownKey;
+    std::function<void()> onFilterBuilderKey;
 
     // A focused row that is not highlighted invites a Delete on a record the user cannot see is meant.
     void SelectFocusedRow() {
@@ -251,6 +248,17 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override {
         const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        // The filter interface without a mouse: Alt+Down opens the focused column's drop-down, as in a
+        // combo box, and Ctrl+Shift+F the filter builder.
+        if (e->key() == Qt::Key_Down && e->modifiers() == Qt::AltModifier && onFilterDropDownKey) {
+            onFilterDropDownKey(std::max(0, currentIndex().column()));
+            return;
+        }
+        if (e->key() == Qt::Key_F && e->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) &&
+            onFilterBuilderKey) {
+            onFilterBuilderKey();
+            return;
+        }
         if (plain && onCommand) {
             switch (e->key()) {
             case Qt::Key_Insert:
@@ -304,12 +312,11 @@ TGridView::TGridView(QWidget* parent)
     , m_proxy(new TGridProxy(m_model, this))
     , m_table(new TGridTable(this))
     , m_header(new TGridHeader(this, m_table))
-    , m_emptyText(QStringLiteral("<No data to display>"))
-    , m_filterBoxTexts{QStringLiteral("(All)"), QStringLiteral("(Custom...)"), QStringLiteral("(Blanks)"),
-                       QStringLiteral("(NonBlanks)")} {
+    , m_emptyText(QStringLiteral("<No data to display>")) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_table);
+    layout->setSpacing(0);
+    layout->addWidget(m_table, 1);
 
     m_table->setHorizontalHeader(m_header);
     m_table->setVerticalHeader(new TRowIndicator(m_table));
@@ -333,6 +340,15 @@ TGridView::TGridView(QWidget* parent)
     m_table->viewport()->installEventFilter(this);
 
     m_header->onFilterButton = [this](int section) { OpenFilterDropDown(section); };
+    m_table->onFilterDropDownKey = [this](int column) {
+        if (m_filtering && column < ColumnCount())
+            OpenFilterDropDown(column);
+    };
+    m_table->onFilterBuilderKey = [this] {
+        if (m_filtering)
+            OpenFilterBuilder();
+    };
+    SetUpFiltering();
 
     connect(m_table, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid())
@@ -361,6 +377,7 @@ QTableView* TGridView::Table() const {
 
 void TGridView::SetColumns(std::vector<TGridColumn> columns) {
     m_model->SetColumns(std::move(columns));
+    m_proxy->ColumnsChanged();
     m_naturalWidths.clear();
     for (int c = 0; c < ColumnCount(); ++c)
         m_naturalWidths.push_back(m_header->CaptionWidth(c, true));
@@ -377,6 +394,7 @@ const TGridColumn& TGridView::Column(int column) const {
 
 void TGridView::SetColumnCaption(int column, const QString& caption) {
     m_model->SetColumnCaption(column, caption);
+    FilterChanged(); // the filter bar names the column
 }
 
 void TGridView::SetColumnFormat(int column, const QString& format) {
@@ -390,7 +408,7 @@ void TGridView::SetMultiSelect(bool multi) {
 void TGridView::SetFilteringEnabled(bool enabled) {
     m_filtering = enabled;
     if (!enabled)
-        m_proxy->ClearAllFilters();
+        ClearFilter();
     m_header->viewport()->update();
 }
 
@@ -406,11 +424,7 @@ void TGridView::SetEmptyText(const QString& text) {
 
 void TGridView::SetLocale(const QLocale& locale) {
     m_model->SetLocale(locale);
-}
-
-void TGridView::SetFilterBoxTexts(const QStringList& texts) {
-    if (texts.size() == 4)
-        m_filterBoxTexts = texts;
+    FilterChanged(); // numbers in the filter bar
 }
 
 void TGridView::BeginUpdate() {
@@ -500,10 +514,11 @@ QList<int> TGridView::SelectedRecordIndexes() const {
         for (int row = range.top(); row <= range.bottom(); ++row)
             selected.insert(m_proxy->mapToSource(m_proxy->index(row, 0)).row());
     }
+    // A record deselected and selected again is in the order twice: its last selection counts.
     QList<int> ordered;
-    for (int record : m_selectionOrder) {
-        if (m_selectionMembers.count(record) && selected.erase(record) > 0)
-            ordered.append(record);
+    for (auto it = m_selectionOrder.rbegin(); it != m_selectionOrder.rend(); ++it) {
+        if (m_selectionMembers.count(*it) && selected.erase(*it) > 0)
+            ordered.prepend(*it);
     }
     std::vector<int> rest(selected.begin(), selected.end()); // selected without our noticing: record order
     std::sort(rest.begin(), rest.end());
@@ -544,66 +559,6 @@ int TGridView::RowOfRecord(int record) const {
 
 void TGridView::SortByColumn(int column, Qt::SortOrder order) {
     m_table->sortByColumn(column, order);
-}
-
-void TGridView::SetColumnFilter(int column, const TColumnFilter& filter) {
-    m_proxy->SetColumnFilter(column, filter);
-    m_header->viewport()->update();
-}
-
-void TGridView::ClearColumnFilter(int column) {
-    m_proxy->ClearColumnFilter(column);
-    m_header->viewport()->update();
-}
-
-bool TGridView::IsColumnFiltered(int column) const {
-    return m_proxy->IsColumnFiltered(column);
-}
-
-QStringList TGridView::FilterValues(int column) const {
-    // Distinct shown texts, in the column's own order (numbers by value, text alphabetically).
-    std::vector<std::pair<QVariant, QString>> values;
-    std::set<QString> seen;
-    for (int r = 0; r < m_model->RecordCount(); ++r) {
-        const QVariant raw = m_model->Value(r, column);
-        QString shown = m_model->DisplayTextOf(raw, column);
-        if (shown.isEmpty() || !seen.insert(shown).second)
-            continue;
-        values.emplace_back(raw, std::move(shown));
-    }
-    const bool numeric = Column(column).kind != TColumnKind::Text;
-    QCollator collator{QLocale()};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(values.begin(), values.end(), [&](const auto& a, const auto& b) {
-        return numeric ? a.first.toDouble() < b.first.toDouble() : collator.compare(a.second, b.second) < 0;
-    });
-    QStringList out;
-    for (auto& v : values)
-        out.append(v.second);
-    return out;
-}
-
-void TGridView::ApplyFilterBoxEntry(int column, int entry) {
-    switch (entry) {
-    case 0:
-        ClearColumnFilter(column);
-        return;
-    case 1:
-        if (m_customFilter)
-            m_customFilter(column);
-        return;
-    case 2:
-        SetColumnFilter(column, {TColumnFilter::Kind::Blanks, {}, {}});
-        return;
-    case 3:
-        SetColumnFilter(column, {TColumnFilter::Kind::NonBlanks, {}, {}});
-        return;
-    default: {
-        const QStringList values = FilterValues(column);
-        if (entry - 4 < values.size())
-            SetColumnFilter(column, {TColumnFilter::Kind::Equals, values[entry - 4], {}});
-    }
-    }
 }
 
 void TGridView::FitColumns() {
@@ -699,19 +654,4 @@ void TGridView::ShowPopup(const QPoint& pos) {
 
 void TGridView::SetCommandHandler(std::function<void(Command)> handler) {
     m_table->onCommand = std::move(handler);
-}
-
-void TGridView::OpenFilterDropDown(int section) {
-    auto* popup = new TFilterDropDown(this);
-    popup->setObjectName(QStringLiteral("filterDropDown"));
-    popup->SetEntries(m_filterBoxTexts.size(), m_filterBoxTexts + FilterValues(section));
-    connect(popup, &TFilterDropDown::EntryChosen, this,
-            [this, section](int entry) { ApplyFilterBoxEntry(section, entry); });
-    const int width = std::max(m_header->sectionSize(section), 160);
-    const QPoint at = m_header->mapToGlobal(QPoint(m_header->sectionViewportPosition(section), m_header->height()));
-    popup->Open(at, width);
-}
-
-TFilterDropDown* TGridView::FilterDropDown() const {
-    return findChild<TFilterDropDown*>(QStringLiteral("filterDropDown"), Qt::FindDirectChildrenOnly);
 }

@@ -5,6 +5,7 @@
 // names a record maps through the sort and filter, so commands never act on a visible position by
 // mistake.
 
+#include "FilterTexts.h"
 #include "GridModel.h"
 
 #include <QList>
@@ -15,8 +16,13 @@
 #include <unordered_set>
 #include <vector>
 
+class QDialog;
 class QMenu;
+class TCustomFilterDialog;
+class TFilterBar;
+class TFilterBuilderDialog;
 class TFilterDropDown;
+class TPrompter;
 class TGridTable;
 class TGridHeader;
 
@@ -39,11 +45,17 @@ public:
     void SetEmptyText(const QString& text);
     QString EmptyText() const { return m_emptyText; }
     void SetLocale(const QLocale& locale);
-    // The entries of the header drop-downs: "(All)", "(Custom...)", "(Blanks)", "(NonBlanks)".
-    void SetFilterBoxTexts(const QStringList& texts);
-    QStringList FilterBoxTexts() const { return m_filterBoxTexts; }
-    // What "(Custom...)" opens; without a handler the entry does nothing.
+    // The texts of the filter interface (drop-downs, dialogs, filter bar), in the user's language; whatever
+    // is open takes them at once.
+    void SetFilterTexts(const TFilterTexts& texts);
+    const TFilterTexts& FilterTexts() const { return m_filterTexts; }
+    // The fixed entries of the drop-downs: "(All)", "(Custom...)", "(Blanks)", "(NonBlanks)".
+    QStringList FilterBoxTexts() const;
+    // What "(Custom...)" opens; the custom filter dialog unless a handler replaces it.
     void SetCustomFilterHandler(std::function<void(int column)> handler) { m_customFilter = std::move(handler); }
+    // How the filter dialogs are shown modally (exec() unless set), and whom the builder asks for files.
+    void SetModalRunner(std::function<void(QDialog*)> runner) { m_modalRunner = std::move(runner); }
+    void SetPrompter(TPrompter* prompter);
     // The menu shown on a right click; its aboutToShow signal is the place to enable items.
     void SetPopupMenu(QMenu* menu) { m_popup = menu; }
     QMenu* PopupMenu() const { return m_popup; }
@@ -75,16 +87,31 @@ public:
     int RowOfRecord(int record) const;
     void SortByColumn(int column, Qt::SortOrder order);
 
-    // Column filters.
-    void SetColumnFilter(int column, const TColumnFilter& filter);
+    // Filtering (GridFilters.cpp). The grid has one filter expression; a column's filter from its drop-down
+    // or the custom dialog replaces the conditions on that column and joins the rest with AND.
+    const TFilterNode& Filter() const;
+    void SetFilter(const TFilterNode& filter);
+    void ClearFilter();
+    // The filter as the filter bar reads it.
+    QString FilterText() const;
+    void SetColumnFilter(int column, const TFilterNode& filter);
     void ClearColumnFilter(int column);
+    // Whether any condition of the filter is on the column (its header is then bold).
     bool IsColumnFiltered(int column) const;
     // The entries of a column's drop-down after the fixed ones: its distinct shown texts, in column order.
     QStringList FilterValues(int column) const;
     void ApplyFilterBoxEntry(int column, int entry); // index into FilterBoxTexts() + FilterValues()
+    // Ticked values of the drop-down (indexes into FilterValues()): the column shows rows of any of them.
+    void ApplyFilterTicks(int column, const QList<int>& values);
     // The header drop-down of a column, as its button opens it; the open one, or nullptr.
     void OpenFilterDropDown(int column);
     TFilterDropDown* FilterDropDown() const;
+    // The custom filter dialog of a column and the filter builder, shown through the modal runner.
+    void OpenCustomFilter(int column);
+    TCustomFilterDialog* CustomFilterDialog();
+    void OpenFilterBuilder();
+    TFilterBuilderDialog* FilterBuilder();
+    TFilterBar* FilterBar() const { return m_filterBar; }
 
     // Column widths from the contents, then shared out over the view's width.
     void FitColumns();
@@ -102,6 +129,13 @@ private:
     void ShareWidths();
     void TrackSelection(const QItemSelection& selected, const QItemSelection& deselected);
     void ShowPopup(const QPoint& pos);
+    // GridFilters.cpp
+    void SetUpFiltering();
+    void FilterChanged();
+    void ShowHeaderMenu(const QPoint& pos);
+    void RunModal(QDialog* dialog);
+    // The drop-down's values: the shown text and the value a condition compares with.
+    std::vector<std::pair<QString, QVariant>> FilterValueList(int column) const;
 
     TGridModel* m_model;
     TGridProxy* m_proxy;
@@ -110,8 +144,13 @@ private:
     QMenu* m_popup = nullptr;
     bool m_filtering = false;
     QString m_emptyText;
-    QStringList m_filterBoxTexts;
+    TFilterTexts m_filterTexts;
     std::function<void(int)> m_customFilter;
+    std::function<void(QDialog*)> m_modalRunner;
+    TPrompter* m_prompter = nullptr;
+    TFilterBar* m_filterBar = nullptr;
+    TCustomFilterDialog* m_customDialog = nullptr;
+    TFilterBuilderDialog* m_builder = nullptr;
     std::vector<int> m_naturalWidths;
     std::vector<int> m_selectionOrder;          // records in the order the user selected them
     std::unordered_set<int> m_selectionMembers; // which of them are selected now

@@ -185,6 +185,10 @@ private slots:
         g.SelectRecord(2, true);
         g.SelectRecord(3, true);
         QCOMPARE(g.SelectedRecordIndexes(), QList<int>({5, 2, 3}));
+        // Selected anew after the selection moved away: where it was selected last.
+        g.SelectRecord(2, false);
+        g.SelectRecord(5, true);
+        QCOMPARE(g.SelectedRecordIndexes(), QList<int>({2, 5}));
         g.ClearSelection();
         QVERIFY(g.SelectedRecordIndexes().isEmpty());
 

@@ -1,5 +1,6 @@
 #include "ChannelDialog.h"
 #include "CodeCombo.h"
+#include "CustomFilterDialog.h"
 #include "DialogTestSupport.h"
 #include "EditorFixture.h"
 #include "LNBDialog.h"
@@ -559,6 +560,73 @@ private slots:
         e.window->SatellitePages().Delete2Click();
         QCOMPARE(g->FocusedRowIndex(), 27);
         QCOMPARE(e.BarTexts().at(2), QStringLiteral("28 (0%)"));
+    }
+
+    void filteredAndSortedGridEditsAndDeletesTheRightRecords() {
+        TEditorFixture e;
+        e.StartWith(*MoveStore()); // channel c is "CHc", on satellite c % 8
+        TSatellitePages& p = e.window->SatellitePages();
+        TGridView* g = p.cxGTV_Channel();
+        // Satellites 1 and 3 ticked in the drop-down, then through the custom dialog (shown like every
+        // dialog of the editor) Channel not like "CH1%"; sorted by Channel, descending.
+        const QStringList satellites = g->FilterValues(1);
+        g->ApplyFilterTicks(
+            1, {static_cast<int>(satellites.indexOf("SAT1")), static_cast<int>(satellites.indexOf("SAT3"))});
+        e.onModal = [](QDialog* d) {
+            auto* custom = qobject_cast<TCustomFilterDialog*>(d);
+            QVERIFY(custom);
+            custom->SetOperator(0, TFilterOperator::NotLike);
+            custom->ValueBox(0)->setEditText(QStringLiteral("ch1%"));
+            QVERIFY(custom->PressOk());
+        };
+        g->ApplyFilterBoxEntry(3, 1);
+        QCOMPARE(e.shown.size(), 1);
+        g->SortByColumn(3, Qt::DescendingOrder);
+        const auto rows = [g] {
+            QStringList names;
+            for (int row = 0; row < g->RowCount(); ++row)
+                names << g->DisplayText(g->RecordAtRow(row), 3);
+            return names;
+        };
+        QCOMPARE(rows(), QStringList({"CH9", "CH3", "CH27", "CH25"}));
+        QCOMPARE(g->FilterText(), QStringLiteral("Satellite in (SAT1, SAT3) AND Channel not like ch1%"));
+
+        // Edit: the focused row's record, through the menu and a double-click alike.
+        e.onModal = {};
+        g->SetFocusedRowIndex(1);
+        p.Edit3Click();
+        TF_Channels* dialog = e.window->ChannelsDialog();
+        QCOMPARE(dialog->EditIndex(), 3);
+        Type(Child<QLineEdit>(dialog, "cxTE_Channel"), QStringLiteral("CH3x"));
+        QVERIFY(dialog->PressOk());
+        QCOMPARE(NameToStr(e.db->ChannelsS[3].Name), std::string("CH3x"));
+        QCOMPARE(rows(), QStringList({"CH9", "CH3x", "CH27", "CH25"}));
+        QTableView* table = g->Table();
+        const QPoint at = table->visualRect(table->model()->index(2, 3)).center();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(dialog->EditIndex(), 27);
+
+        // Delete two rows: exactly their records go, the rest keep their order, the filter stays.
+        g->SelectRecord(g->RecordAtRow(0), false);
+        g->SelectRecord(g->RecordAtRow(2), true);
+        QCOMPARE(g->SelectedRecordIndexes(), QList<int>({9, 27}));
+        e.prompter.confirmAnswers = {true};
+        p.Delete2Click();
+        QCOMPARE(e.db->ChannelSCount, 30);
+        QStringList names;
+        for (std::size_t c = 0; c < e.db->ChannelSCount; ++c)
+            names << QString::fromStdString(NameToStr(e.db->ChannelsS[c].Name));
+        QStringList expected;
+        for (int c = 0; c < 32; ++c) {
+            if (c != 9 && c != 27)
+                expected << (c == 3 ? QStringLiteral("CH3x") : QStringLiteral("CH%1").arg(c));
+        }
+        QCOMPARE(names, expected);
+        QCOMPARE(rows(), QStringList({"CH3x", "CH25"}));
+        QCOMPARE(g->FilterText(), QStringLiteral("Satellite in (SAT1, SAT3) AND Channel not like ch1%"));
+        QVERIFY(g->IsColumnFiltered(1) && g->IsColumnFiltered(3) && !g->IsColumnFiltered(2));
+        QVERIFY(e.prompter.Idle());
     }
 
     void popupEnablingAndDoubleClickOnSortedGrid() {
