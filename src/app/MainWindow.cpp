@@ -320,6 +320,9 @@ void Tf_main::cxCB_LangPropertiesChange() {
 
 void Tf_main::dkLCLanguageChanged() {
     UpdateUndoActions(); // their hints are built from their captions
+    // The grids' filter interface (drop-downs, custom filter, builder, filter bar) takes its texts from the
+    // constants, which have just changed.
+    ApplyFilterTexts(this, m_texts);
     // The caption is a translatable text: the switch set the language's. While a file is loaded the title
     // keeps naming it.
     if (!m_loadedPath.isEmpty())

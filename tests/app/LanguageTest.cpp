@@ -41,6 +41,8 @@ const QByteArray kGerman = "\xEF\xBB\xBF; Deutsch\n"
                            "1=LNB-Details\n"
                            "101=UNIVERSAL\\nMDU\\nEINZELN\n"
                            "[$CONSTANTS]\n"
+                           "SFilterBoxAllCaption=(Alle)\n"
+                           "SFilterOperatorIsNull=ist leer\n"
                            "DelChan1=Ausgew\xC3\xA4hlte Kan\xC3\xA4le l\xC3\xB6schen?\n"
                            "Caption=DVB-Editor -\n";
 
@@ -110,6 +112,10 @@ private slots:
         QCOMPARE(Items(e.window->LNBDialog()->findChild<QComboBox*>("cxCB_LNB_Type")),
                  QStringList({"UNIVERSAL", "MDU", "EINZELN"}));
         QCOMPARE(e.window->PageControl()->tabText(1), QStringLiteral("TP List")); // not translated: English
+        // The grids' filter interface follows the constants.
+        QCOMPARE(channels->FilterTexts().boxAll, QStringLiteral("(Alle)"));
+        QCOMPARE(channels->FilterTexts().operators.at(12), QStringLiteral("ist leer"));
+        QCOMPARE(channels->FilterTexts().boxBlanks, QStringLiteral("(Blanks)"));
 
         // Constants fall back key by key; a dialog built after the switch comes up in German.
         channels->SelectRecord(0, false);
@@ -128,6 +134,8 @@ private slots:
         QCOMPARE(channels->Column(0).caption, QStringLiteral("No"));
         QCOMPARE(e.window->LNBDialog()->windowTitle(), QStringLiteral("LNB Details"));
         QCOMPARE(later.windowTitle(), QStringLiteral("LNB Details"));
+        QCOMPARE(channels->FilterTexts().boxAll, QStringLiteral("(All)"));
+        QCOMPARE(channels->FilterTexts().operators.at(12), QStringLiteral("is blank"));
         QCOMPARE(QString::fromStdString(e.window->Texts().Text(TextId::DelChan1)),
                  QStringLiteral("Do you want to delete the selected channel(s)?"));
     }
