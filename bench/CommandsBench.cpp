@@ -164,6 +164,48 @@ void BM_UndoRedoCascade(benchmark::State& state) {
     }
 }
 
+// Typing into the search field above the 5000-row channel grid: each keystroke refilters every row.
+// The first keystroke after a refill also gathers each row's texts.
+void BM_SearchKeystroke(benchmark::State& state) {
+    Window w;
+    TGridView* g = w.main.SatellitePages().cxGTV_Channel();
+    const bool cold = state.range(0) != 0;
+    const QStringList typed = {QStringLiteral("1"),  QStringLiteral("12"), QStringLiteral("123"),
+                               QStringLiteral("12"), QStringLiteral("1"),  QString()};
+    std::size_t i = 0;
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            g->SetSearchText(QString());
+            w.main.SatellitePages().ChannelPage().Rebuild();
+            QApplication::processEvents();
+            state.ResumeTiming();
+            g->SetSearchText(QStringLiteral("1"));
+        } else {
+            g->SetSearchText(typed[static_cast<qsizetype>(i++ % typed.size())]);
+        }
+        QApplication::processEvents();
+    }
+}
+
+// Alt+Home on every fifth channel: 1000 records moved to the top as one step.
+void BM_MoveThousandChannelsToTop(benchmark::State& state) {
+    Window w;
+    TGridView* g = w.main.SatellitePages().cxGTV_Channel();
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.Restore();
+        g->ClearSelection();
+        for (int r = 0; r < 5000; r += 5)
+            g->SelectRecord(r, true);
+        state.ResumeTiming();
+        g->MoveSelected(TGridView::Move::Top);
+        QApplication::processEvents();
+    }
+}
+
+BENCHMARK(BM_SearchKeystroke)->Arg(0)->Arg(1)->ArgName("cold")->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_MoveThousandChannelsToTop)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_UndoRedoCascade)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ExportChannelsXls)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_RebuildChannelGrid)->Unit(benchmark::kMillisecond)->Iterations(20);

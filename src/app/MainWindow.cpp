@@ -34,6 +34,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -121,6 +122,7 @@ Tf_main::Tf_main(TDatabase& db, TPrompter& prompter, QString programDir, QWidget
     ApplyFilterTexts(this, m_texts); // the grids' filter interface reads the text constants
     BuildStatusBar();
     RegisterTexts();
+    ConnectGrids();
     FormCreate();
     CreateDialogs();
 }
@@ -329,6 +331,15 @@ void Tf_main::dkLCLanguageChanged() {
         setWindowTitle(QString::fromStdString(m_texts.Text(TextId::Caption)) + u' ' + m_loadedPath);
 }
 
+void Tf_main::ConnectGrids() {
+    for (TGridView* grid : findChildren<TGridView*>()) {
+        // Moving asked for in a sorted or filtered grid: the status bar says why nothing moved.
+        connect(grid, &TGridView::MoveRefused, this, [this] {
+            statusBar()->showMessage(QString::fromStdString(m_texts.Text(TextId::MoveNeedsOwnOrder)), 5000);
+        });
+    }
+}
+
 void Tf_main::RegisterTexts() {
     TFormTexts& t = *m_formTexts;
     t.AddCaption(this);
@@ -340,6 +351,9 @@ void Tf_main::RegisterTexts() {
          {m_satellite->cxGTV_LNB(), m_satellite->cxGTV_SAT(), m_satellite->cxGTV_TP(), m_satellite->cxGTV_Channel(),
           m_terrestrial->PlanGrid(), m_terrestrial->ChannelGrid(), m_cable->PlanGrid(), m_cable->ChannelGrid()}) {
         const int base = 100 * (GridNumber(grid) + 1);
+        QLineEdit* search = grid->SearchField();
+        t.Add(base + 99, grid->objectName() + QStringLiteral(" search field"), search->placeholderText(),
+              [search](const QString& text) { search->setPlaceholderText(text); });
         for (int c = 0; c < grid->ColumnCount(); ++c) {
             t.Add(base + c, grid->objectName() + QStringLiteral(" column %1").arg(c), grid->Column(c).caption,
                   [grid, c](const QString& text) { grid->SetColumnCaption(c, text); });

@@ -132,6 +132,7 @@ private:
     void BuildStatusBar();
     // The window's translatable texts, by number (a file format: the numbers never change).
     void RegisterTexts();
+    void ConnectGrids();
     int GridNumber(const TGridView* grid) const;
     QString LanguageDir() const;
     void FormCreate();

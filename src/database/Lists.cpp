@@ -65,3 +65,35 @@ TInsertCheck CheckInsert(const TDatabase& db, TListId list, int plan) {
     }
     return TInsertCheck::Full; // nothing is ever inserted into the LNB list or the settings
 }
+
+void ReorderList(TDatabase& db, TListId list, int plan, std::span<const std::size_t> order) {
+    const auto planOf = [&](TPlans& plans) -> TFreqPlan* {
+        return plan >= 0 && static_cast<std::size_t>(plan) < plans.size() ? &plans[static_cast<std::size_t>(plan)]
+                                                                          : nullptr;
+    };
+    switch (list) {
+    case TListId::Satellites:
+        ReorderSatellites(db, order);
+        break;
+    case TListId::Transponders:
+        ReorderTPs(db, order);
+        break;
+    case TListId::ChannelsS:
+        ReorderChannelsS(db, order);
+        break;
+    case TListId::ChannelsT:
+        ReorderChannelsT(db, order);
+        break;
+    case TListId::ChannelsC:
+        ReorderChannelsC(db, order);
+        break;
+    case TListId::PlansT:
+    case TListId::PlansC:
+        if (TFreqPlan* p = planOf(list == TListId::PlansT ? db.FreqPlansT : db.FreqPlansC))
+            ReorderPlanEntries(*p, order);
+        break;
+    case TListId::LNBs:
+    case TListId::Settings:
+        break;
+    }
+}

@@ -61,3 +61,7 @@ const TBand& CableBand();
 // to belong to, a channel a transponder. (A plan entry is checked against plan `plan`.)
 enum class TInsertCheck { Ok, Full, NoParent };
 TInsertCheck CheckInsert(const TDatabase& db, TListId list, int plan = 0);
+
+// Puts the records of a list (for plan lists, of plan `plan`) in `order` (see BlockMoveOrder), the records
+// that refer to them following. The LNB list and the settings have no order to change.
+void ReorderList(TDatabase& db, TListId list, int plan, std::span<const std::size_t> order);

@@ -80,6 +80,8 @@ enum class TextId {
     SFilterControlDialogActionCancelCaption,
     SFilterControlDialogFileExt,
     SFilterControlDialogFileFilter,
+    // The editor's own, besides those above.
+    MoveNeedsOwnOrder,
 };
 
 struct TTextConstant {
@@ -88,7 +90,7 @@ struct TTextConstant {
     const char* english;
 };
 
-inline constexpr std::array<TTextConstant, 68> kTextConstants = {{
+inline constexpr std::array<TTextConstant, 69> kTextConstants = {{
     {TextId::Caption, "Caption", "DVB S2-T2-C PC SOFTWARE -"},
     {TextId::SaveChanges, "SaveChanges", "Do you want to save changes?"},
     {TextId::LNBCaption, "LNBCaption", "LNB Details"},
@@ -159,6 +161,7 @@ inline constexpr std::array<TTextConstant, 68> kTextConstants = {{
     {TextId::SFilterControlDialogActionCancelCaption, "SFilterControlDialogActionCancelCaption", "Cancel"},
     {TextId::SFilterControlDialogFileExt, "SFilterControlDialogFileExt", "flt"},
     {TextId::SFilterControlDialogFileFilter, "SFilterControlDialogFileFilter", "Filters (*.flt)|*.flt"},
+    {TextId::MoveNeedsOwnOrder, "MoveNeedsOwnOrder", "Sort by No and clear the filter to move records"},
 }};
 
 class TTextConstants {

@@ -18,6 +18,8 @@ void TGridModel::SetColumns(std::vector<TGridColumn> columns) {
             c.key = c.caption;
         m_formats.push_back(c.displayFormat.toStdString());
     }
+    m_searchTexts.assign(static_cast<std::size_t>(m_recordCount), QString());
+    m_searchTextReady.assign(static_cast<std::size_t>(m_recordCount), false);
     m_cells.assign(static_cast<std::size_t>(m_recordCount) * m_columns.size(), QVariant());
     m_reportedCount = m_recordCount;
     endResetModel();
@@ -31,6 +33,7 @@ void TGridModel::SetColumnCaption(int column, const QString& caption) {
 void TGridModel::SetColumnFormat(int column, const QString& format) {
     m_columns.at(static_cast<std::size_t>(column)).displayFormat = format;
     m_formats.at(static_cast<std::size_t>(column)) = format.toStdString();
+    m_searchTextReady.assign(m_searchTextReady.size(), false);
     if (m_reportedCount > 0)
         emit dataChanged(index(0, column), index(m_reportedCount - 1, column), {Qt::DisplayRole});
 }
@@ -38,6 +41,7 @@ void TGridModel::SetColumnFormat(int column, const QString& format) {
 void TGridModel::SetLocale(const QLocale& locale) {
     m_locale = locale;
     m_decimalPoint = locale.decimalPoint().toStdString();
+    m_searchTextReady.assign(m_searchTextReady.size(), false);
     if (m_reportedCount > 0)
         emit dataChanged(index(0, 0), index(m_reportedCount - 1, columnCount() - 1), {Qt::DisplayRole});
 }
@@ -55,6 +59,8 @@ void TGridModel::SetRecordCount(int count) {
     count = std::max(count, 0);
     m_recordCount = count;
     m_cells.resize(static_cast<std::size_t>(count) * m_columns.size());
+    m_searchTexts.resize(static_cast<std::size_t>(count));
+    m_searchTextReady.resize(static_cast<std::size_t>(count), false);
     if (m_updateDepth == 0)
         Announce();
 }
@@ -74,6 +80,7 @@ void TGridModel::SetValue(int record, int column, QVariant value) {
         cell.typeId() == value.typeId() && cell == value)
         return;
     cell = std::move(value);
+    m_searchTextReady[static_cast<std::size_t>(record)] = false;
     Touch(record);
     if (m_updateDepth == 0)
         Announce();
@@ -124,6 +131,22 @@ QString TGridModel::DisplayTextOf(const QVariant& value, int column) const {
     return {};
 }
 
+bool TGridModel::RecordContains(int record, const QString& needle) const {
+    if (record < 0 || record >= m_recordCount)
+        return false;
+    const auto r = static_cast<std::size_t>(record);
+    if (!m_searchTextReady[r]) {
+        QString texts;
+        for (int c = 0; c < columnCount(); ++c) {
+            texts += DisplayText(record, c);
+            texts += u'\x1F'; // a match never spans two cells
+        }
+        m_searchTexts[r] = texts.toCaseFolded();
+        m_searchTextReady[r] = true;
+    }
+    return m_searchTexts[r].contains(needle);
+}
+
 std::span<const QVariant> TGridModel::RecordCells(int record) const {
     if (record < 0 || record >= m_recordCount)
         return {};
@@ -165,7 +188,8 @@ QVariant TGridModel::headerData(int section, Qt::Orientation orientation, int ro
 }
 
 Qt::ItemFlags TGridModel::flags(const QModelIndex& index) const {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    // Rows can be dragged; whether a drag may start, and what a drop does, the grid decides.
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled : Qt::NoItemFlags;
 }
 
 TGridProxy::TGridProxy(TGridModel* source, QObject* parent)
@@ -198,7 +222,18 @@ void TGridProxy::Prepare() {
 }
 
 bool TGridProxy::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
+    if (!m_search.isEmpty() && !m_source->RecordContains(sourceRow, m_search))
+        return false;
     return m_evaluator.Accepts(m_source->RecordCells(sourceRow));
+}
+
+void TGridProxy::SetSearch(const QString& text) {
+    const QString folded = text.toCaseFolded();
+    if (folded == m_search)
+        return;
+    m_search = folded;
+    invalidate();
+    emit FilterChanged();
 }
 
 bool TGridProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const {

@@ -44,6 +44,9 @@ public:
     QString DisplayTextOf(const QVariant& value, int column) const;
     // One record's cells, by column (empty for a record that does not exist).
     std::span<const QVariant> RecordCells(int record) const;
+    // Whether any shown text of the record contains `needle` (already folded to lower case). The texts are
+    // kept folded per record until the record changes, so searching as the user types stays quick.
+    bool RecordContains(int record, const QString& needle) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -64,7 +67,9 @@ private:
     int m_dirtyLast = -1;
     QLocale m_locale;
     std::string m_decimalPoint;
-    std::vector<std::string> m_formats; // each column's display format, as the shared formatter takes it
+    std::vector<std::string> m_formats;         // each column's display format, as the shared formatter takes it
+    mutable std::vector<QString> m_searchTexts; // per record: its shown texts, folded; empty until needed
+    mutable std::vector<bool> m_searchTextReady;
 };
 
 // The rows a grid shows: its records sorted by the raw values and filtered by one filter expression.
@@ -75,6 +80,9 @@ public:
 
     const TFilterNode& Filter() const { return m_filter; }
     void SetFilter(TFilterNode filter);
+    // The quick search: rows where any shown text contains it (any case). Combines with the filter.
+    void SetSearch(const QString& text);
+    const QString& Search() const { return m_search; }
     bool IsColumnFiltered(int column) const { return m_filter.References(column); }
     // After the columns changed: the filter is read again against them.
     void ColumnsChanged();
@@ -92,4 +100,5 @@ private:
     TGridModel* m_source;
     TFilterNode m_filter;
     TFilterEvaluator m_evaluator;
+    QString m_search; // folded to lower case
 };

@@ -1,17 +1,22 @@
 #include "GridView.h"
 
 #include <QApplication>
+#include <QDrag>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -20,6 +25,7 @@
 
 namespace {
 
+const char* const kRowsMime = "application/x-ztq-grid-rows";
 const QColor kGridLine(218, 218, 218);
 const QColor kOddRow(233, 241, 254);
 const QColor kSelected(255, 128, 64);
@@ -49,8 +55,22 @@ public:
         p->setFont(option.font);
         const QRect textRect = option.rect.adjusted(4, 0, -4, 0);
         const auto align = static_cast<Qt::Alignment>(index.data(Qt::TextAlignmentRole).toInt());
-        const QString text = option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, textRect.width());
-        p->drawText(textRect, static_cast<int>(align), text);
+        // Drawing at a baseline point skips the text layout that the rectangle form builds per cell; a
+        // keystroke in the quick search repaints every visible cell, so this is the grid's hot path.
+        const QFontMetrics& fm = option.fontMetrics;
+        QString text = index.data().toString();
+        int width = fm.horizontalAdvance(text);
+        if (width > textRect.width()) {
+            text = fm.elidedText(text, Qt::ElideRight, textRect.width());
+            width = fm.horizontalAdvance(text);
+        }
+        int x = textRect.left();
+        if (align & Qt::AlignRight)
+            x = textRect.right() + 1 - width;
+        else if (align & Qt::AlignHCenter)
+            x = textRect.left() + (textRect.width() - width) / 2;
+        const int y = textRect.top() + (textRect.height() - fm.height()) / 2 + fm.ascent();
+        p->drawText(QPoint(x, y), text);
         p->setPen(kGridLine);
         p->drawLine(option.rect.topRight(), option.rect.bottomRight());
         p->restore();
@@ -208,6 +228,12 @@ public:
     std::function<void(TGridView::Command)> onCommand;
     std::function<void(int column)> onFilterDropDownKey;
     std::function<void()> onFilterBuilderKey;
+    std::function<void(TGridView::Move)> onMoveKey;
+    std::function<void()> onCopyKey;
+    std::function<bool()> onStartDrag; // false: no drag now
+    std::function<int(const QPoint&)> dropRowAt;
+    std::function<void(int row)> onDrop;
+    int dropRow = -1; // where the drop line is drawn, or -1
 
     // A focused row that is not highlighted invites a Delete on a record the user cannot see is meant.
     void SelectFocusedRow() {
@@ -245,13 +271,42 @@ public:
         }
     }
 
+    QMimeData* NewDragData() const {
+        auto* data = new QMimeData;
+        data->setData(kRowsMime, QByteArray::number(reinterpret_cast<quintptr>(this)));
+        return data;
+    }
+
 protected:
     void keyPressEvent(QKeyEvent* e) override {
         const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-        // The filter interface without a mouse: Alt+Down opens the focused column's drop-down, as in a
-        // combo box, and Ctrl+Shift+F the filter builder.
-        if (e->key() == Qt::Key_Down && e->modifiers() == Qt::AltModifier && onFilterDropDownKey) {
+        // The filter interface without a mouse: F4 opens the focused column's drop-down, as in a combo
+        // box, and Ctrl+Shift+F the filter builder.
+        if (e->key() == Qt::Key_F4 && plain && onFilterDropDownKey) {
             onFilterDropDownKey(std::max(0, currentIndex().column()));
+            return;
+        }
+        // Alt+Up, Alt+Down, Alt+Home, Alt+End move the selected records.
+        if ((e->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier && onMoveKey) {
+            switch (e->key()) {
+            case Qt::Key_Up:
+                onMoveKey(TGridView::Move::Up);
+                return;
+            case Qt::Key_Down:
+                onMoveKey(TGridView::Move::Down);
+                return;
+            case Qt::Key_Home:
+                onMoveKey(TGridView::Move::Top);
+                return;
+            case Qt::Key_End:
+                onMoveKey(TGridView::Move::Bottom);
+                return;
+            default:
+                break;
+            }
+        }
+        if (e->matches(QKeySequence::Copy) && onCopyKey) {
+            onCopyKey();
             return;
         }
         if (e->key() == Qt::Key_F && e->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) &&
@@ -292,8 +347,74 @@ protected:
         SelectFocusedRow();
     }
 
+    void startDrag(Qt::DropActions) override {
+        if (!onStartDrag || !onStartDrag())
+            return;
+        auto* drag = new QDrag(this);
+        drag->setMimeData(NewDragData());
+        drag->exec(Qt::MoveAction);
+        dropRow = -1;
+        viewport()->update();
+    }
+
+    // Only rows of this very grid are dropped here.
+    bool OwnDrag(const QMimeData* data) const {
+        return data && data->data(kRowsMime) == QByteArray::number(reinterpret_cast<quintptr>(this));
+    }
+
+    void dragEnterEvent(QDragEnterEvent* e) override {
+        if (OwnDrag(e->mimeData()))
+            e->acceptProposedAction();
+        else
+            e->ignore();
+    }
+
+    void dragMoveEvent(QDragMoveEvent* e) override {
+        if (!OwnDrag(e->mimeData()) || !dropRowAt) {
+            e->ignore();
+            return;
+        }
+        dropRow = dropRowAt(e->position().toPoint());
+        e->acceptProposedAction();
+        viewport()->update();
+        QTableView::dragMoveEvent(e); // scrolls near the edges
+        e->acceptProposedAction();
+    }
+
+    void dragLeaveEvent(QDragLeaveEvent* e) override {
+        dropRow = -1;
+        viewport()->update();
+        QTableView::dragLeaveEvent(e);
+    }
+
+    void dropEvent(QDropEvent* e) override {
+        if (!OwnDrag(e->mimeData()) || !dropRowAt) {
+            e->ignore();
+            return;
+        }
+        const int row = dropRowAt(e->position().toPoint());
+        dropRow = -1;
+        e->accept();
+        viewport()->update();
+        // Moving rebuilds the rows; not while Qt is still delivering the drop.
+        QTimer::singleShot(0, this, [this, row] {
+            if (onDrop)
+                onDrop(row);
+        });
+    }
+
     void paintEvent(QPaintEvent* e) override {
         QTableView::paintEvent(e);
+        if (dropRow >= 0 && model()) {
+            // The drop line between two rows.
+            const int rows = model()->rowCount();
+            const int y = rows == 0        ? 0
+                          : dropRow < rows ? rowViewportPosition(dropRow)
+                                           : rowViewportPosition(rows - 1) + rowHeight(rows - 1);
+            QPainter p(viewport());
+            p.setPen(QPen(QColor(0, 64, 128), 2));
+            p.drawLine(0, std::max(1, y), viewport()->width(), std::max(1, y));
+        }
         if (model() && model()->rowCount() == 0 && !emptyText.trimmed().isEmpty()) {
             QPainter p(viewport());
             p.setPen(palette().color(QPalette::PlaceholderText));
@@ -349,6 +470,7 @@ TGridView::TGridView(QWidget* parent)
             OpenFilterBuilder();
     };
     SetUpFiltering();
+    SetUpArranging();
 
     connect(m_table, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid())
@@ -370,6 +492,48 @@ TGridView::TGridView(QWidget* parent)
 }
 
 TGridView::~TGridView() = default;
+
+void TGridView::SetUpArranging() {
+    // The quick search stands above the grid; Ctrl+F goes there, Escape back to the rows.
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("search"));
+    m_search->setPlaceholderText(QStringLiteral("Search"));
+    m_search->setClearButtonEnabled(true);
+    m_search->installEventFilter(this);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_search);
+    connect(m_search, &QLineEdit::textChanged, this, &TGridView::SetSearchText);
+    auto* find = new QShortcut(QKeySequence::Find, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(find, &QShortcut::activated, this, [this] {
+        m_search->setFocus(Qt::ShortcutFocusReason);
+        m_search->selectAll();
+    });
+
+    m_table->setDragEnabled(true);
+    m_table->setAcceptDrops(true);
+    m_table->viewport()->setAcceptDrops(true);
+    m_table->setDragDropMode(QAbstractItemView::DragDrop);
+    m_table->setDropIndicatorShown(false); // the table draws its own line between rows
+    m_table->onMoveKey = [this](Move move) { MoveSelected(move); };
+    m_table->onCopyKey = [this] { CopySelection(); };
+    m_table->onStartDrag = [this] {
+        if (!m_moveHandler)
+            return false;
+        if (!InOwnOrder()) {
+            emit MoveRefused();
+            return false;
+        }
+        emit DragStarted();
+        return true;
+    };
+    m_table->dropRowAt = [this](const QPoint& pos) { return DropRowAt(pos); };
+    m_table->onDrop = [this](int row) {
+        MoveSelected(Move::Before, RecordAtRow(row) < 0 ? RecordCount() : RecordAtRow(row));
+    };
+}
+
+QMimeData* TGridView::NewDragData() const {
+    return m_table->NewDragData();
+}
 
 QTableView* TGridView::Table() const {
     return m_table;
@@ -630,6 +794,12 @@ void TGridView::ShareWidths() {
 }
 
 bool TGridView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_search && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        m_search->clear();
+        m_table->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
     if (watched == m_table->viewport() && event->type() == QEvent::Resize)
         ShareWidths();
     return QWidget::eventFilter(watched, event);

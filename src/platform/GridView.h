@@ -17,6 +17,8 @@
 #include <vector>
 
 class QDialog;
+class QMimeData;
+class QLineEdit;
 class QMenu;
 class TCustomFilterDialog;
 class TFilterBar;
@@ -113,6 +115,28 @@ public:
     TFilterBuilderDialog* FilterBuilder();
     TFilterBar* FilterBar() const { return m_filterBar; }
 
+    // Arranging (GridArrange.cpp). Moving records is offered while the grid shows its list in the list's
+    // own order: unsorted or sorted by its first column ("No") ascending, without filter or search. The
+    // handler gets the moved records in list order; `target` is the record they go before (the record
+    // count: the end) for Move::Before.
+    enum class Move { Up, Down, Top, Bottom, Before };
+    using TMoveHandler = std::function<void(const std::vector<int>& records, Move move, int target)>;
+    void SetMoveHandler(TMoveHandler handler) { m_moveHandler = std::move(handler); }
+    bool CanMove() const { return static_cast<bool>(m_moveHandler); }
+    bool InOwnOrder() const;
+    // Asks to move the selected records, as the keys and a drop do; refused (MoveRefused) out of own order.
+    void MoveSelected(Move move, int target = -1);
+    // Selects exactly these records, with the focus on `focus`.
+    void SelectRecords(const std::vector<int>& records, int focus);
+    // The selected rows as the grid shows them, as tab-separated lines under a line of column captions.
+    QString SelectedRowsText() const;
+    void CopySelection() const; // to the clipboard
+    // What a drag of the selected rows carries; only this grid accepts it.
+    QMimeData* NewDragData() const;
+    // The quick search above the grid: rows where any shown text contains it, whatever the case.
+    QLineEdit* SearchField() const { return m_search; }
+    void SetSearchText(const QString& text);
+
     // Column widths from the contents, then shared out over the view's width.
     void FitColumns();
 
@@ -121,6 +145,10 @@ public:
 
 signals:
     void RecordDoubleClicked(int record);
+    // Moving was asked for while the grid is sorted by another column or filtered.
+    void MoveRefused();
+    // Rows of this grid are being dragged to be moved.
+    void DragStarted();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -129,6 +157,9 @@ private:
     void ShareWidths();
     void TrackSelection(const QItemSelection& selected, const QItemSelection& deselected);
     void ShowPopup(const QPoint& pos);
+    // GridArrange.cpp
+    void SetUpArranging();
+    int DropRowAt(const QPoint& viewportPos) const;
     // GridFilters.cpp
     void SetUpFiltering();
     void FilterChanged();
@@ -151,6 +182,8 @@ private:
     TFilterBar* m_filterBar = nullptr;
     TCustomFilterDialog* m_customDialog = nullptr;
     TFilterBuilderDialog* m_builder = nullptr;
+    TMoveHandler m_moveHandler;
+    QLineEdit* m_search = nullptr;
     std::vector<int> m_naturalWidths;
     std::vector<int> m_selectionOrder;          // records in the order the user selected them
     std::unordered_set<int> m_selectionMembers; // which of them are selected now

@@ -37,6 +37,10 @@ TSatellitePages::TSatellitePages(TEditorContext& context, QObject* parent)
     channel->SetFilteringEnabled(true);
     channel->SetMultiSelect(true);
     channel->SetEmptyText(QStringLiteral("  "));
+    // Satellites, transponders and channels can be moved; LNBs stay in place.
+    m_sat->EnableMoving("satellite", "satellites");
+    m_tp->EnableMoving("transponder", "transponders");
+    m_channel->EnableMoving("channel", "channels");
 
     m_pmSatellites =
         MakeGridMenu(sat, "pmSatellites", {"Insert1", "DeleteSatelitte1", "Edit1"},

@@ -61,6 +61,8 @@ TBandPages::TBandPages(TEditorContext& context, const TBandInfo& band, QObject* 
     channelGrid->SetFilteringEnabled(true);
     channelGrid->SetMultiSelect(true);
     channelGrid->SetEmptyText(QStringLiteral("  "));
+    m_plan->EnableMoving("plan entry", "plan entries");
+    m_channel->EnableMoving("channel", "channels");
     auto* channelLayout = new QVBoxLayout(m_channelPage);
     channelLayout->setContentsMargins(0, 0, 0, 0);
     channelLayout->addWidget(channelGrid);
