@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -59,7 +60,7 @@ public:
         // keystroke in the quick search repaints every visible cell, so this is the grid's hot path.
         const QFontMetrics& fm = option.fontMetrics;
         QString text = index.data().toString();
-        int width = fm.horizontalAdvance(text);
+        int width = WidthOf(fm, option.font, text);
         if (width > textRect.width()) {
             text = fm.elidedText(text, Qt::ElideRight, textRect.width());
             width = fm.horizontalAdvance(text);
@@ -75,6 +76,26 @@ public:
         p->drawLine(option.rect.topRight(), option.rect.bottomRight());
         p->restore();
     }
+
+private:
+    // Cell texts repeat a lot down a column (frequencies, symbol rates, "FTA"), and measuring one shapes
+    // it; the cache is bounded and forgets everything when the font changes.
+    int WidthOf(const QFontMetrics& fm, const QFont& font, const QString& text) const {
+        if (font != m_widthFont) {
+            m_widths.clear();
+            m_widthFont = font;
+        }
+        if (const auto it = m_widths.constFind(text); it != m_widths.cend())
+            return *it;
+        if (m_widths.size() >= 8192)
+            m_widths.clear();
+        const int width = fm.horizontalAdvance(text);
+        m_widths.insert(text, width);
+        return width;
+    }
+
+    mutable QFont m_widthFont;
+    mutable QHash<QString, int> m_widths;
 };
 
 } // namespace
