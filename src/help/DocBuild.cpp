@@ -25,6 +25,7 @@
 #include <QTextFrame>
 #include <QTextTable>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -106,14 +107,13 @@ private:
     int HeadingToMove() const;
     int PageOf(int position) const;
     std::vector<int> HeadingPages() const;
-    void Paint();
+    bool Paint();
 
     QStringList m_imageDirs;
     QPdfWriter& m_writer;
-    QHash<QString, QImage> m_images; // loaded once for all builds
-    std::unique_ptr<QTextDocument> m_docHolder;
-    QTextDocument* m_doc = nullptr;
-    QSizeF m_page; // one page in device units
+    QHash<QString, QImage> m_images;      // loaded once for all builds
+    std::unique_ptr<QTextDocument> m_doc; // the latest build
+    QSizeF m_page;                        // one page in device units
     QString m_title;
 };
 
@@ -146,8 +146,10 @@ bool GuideRenderer::Render(const QString& markdown, QString* error) {
         }
         const std::vector<int> laidOut = HeadingPages();
         if (laidOut == pages) {
-            Paint();
-            return true;
+            if (Paint())
+                return true;
+            *error = QStringLiteral("cannot write the PDF");
+            return false;
         }
         pages = laidOut;
     }
@@ -157,8 +159,7 @@ bool GuideRenderer::Render(const QString& markdown, QString* error) {
 
 bool GuideRenderer::Build(const QString& markdown, const std::vector<int>& pages, const std::set<int>& breaks,
                           QString* error) {
-    m_docHolder = std::make_unique<QTextDocument>();
-    m_doc = m_docHolder.get();
+    m_doc = std::make_unique<QTextDocument>();
     // Fonts are laid out for the PDF, not for a screen.
     m_doc->documentLayout()->setPaintDevice(&m_writer);
     QFont font(QStringLiteral("Calibri"));
@@ -223,7 +224,7 @@ bool GuideRenderer::LoadImages(QString* error) {
         const double width = std::min<double>(image.width(), BodyWidth());
         f.format.setWidth(width);
         f.format.setHeight(width * image.height() / image.width());
-        QTextCursor cursor(m_doc);
+        QTextCursor cursor(m_doc.get());
         cursor.setPosition(f.position);
         cursor.setPosition(f.position + f.length, QTextCursor::KeepAnchor);
         cursor.setCharFormat(f.format);
@@ -270,7 +271,7 @@ void GuideRenderer::Style() {
                 code.emplace_back(it.fragment().position(), it.fragment().length());
         }
         for (const auto& [position, length] : code) {
-            QTextCursor range(m_doc);
+            QTextCursor range(m_doc.get());
             range.setPosition(position);
             range.setPosition(position + length, QTextCursor::KeepAnchor);
             QTextCharFormat smaller;
@@ -323,7 +324,7 @@ void GuideRenderer::InsertContents(const std::vector<int>& pages) {
     const std::vector<Heading> headings = Headings();
     if (headings.empty())
         return;
-    QTextCursor cursor(m_doc);
+    QTextCursor cursor(m_doc.get());
     cursor.setPosition(headings.front().position);
     cursor.movePosition(QTextCursor::PreviousBlock);
     cursor.movePosition(QTextCursor::EndOfBlock);
@@ -392,11 +393,13 @@ std::vector<int> GuideRenderer::HeadingPages() const {
     return pages;
 }
 
-void GuideRenderer::Paint() {
+bool GuideRenderer::Paint() {
     m_writer.setTitle(m_title.isEmpty() ? kProgramName : m_title);
     m_writer.setCreator(kProgramName);
     const int pages = m_doc->pageCount();
-    QPainter painter(&m_writer);
+    QPainter painter;
+    if (!painter.begin(&m_writer))
+        return false;
     QFont small(QStringLiteral("Calibri"));
     small.setPointSizeF(8.5);
     for (int page = 0; page < pages; ++page) {
@@ -418,6 +421,7 @@ void GuideRenderer::Paint() {
         painter.drawText(foot, Qt::AlignLeft | Qt::AlignVCenter, m_title);
         painter.drawText(foot, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("%1 / %2").arg(page + 1).arg(pages));
     }
+    return painter.end();
 }
 
 int Guide(const QStringList& args) {
