@@ -53,9 +53,6 @@ namespace {
 
 const QString kTitle = QStringLiteral("ZTQ PC Editor");
 const QString kFormSection = QStringLiteral("FORM");
-const QString kWorkingCopy = QStringLiteral("DVB_ZTQ.db6");
-const QString kSettingsFile = QStringLiteral("DVB_ZTQ.ini");
-const QString kHelpFile = QStringLiteral("help.pdf");
 
 const char* kPageStyle = R"(
 QTabWidget::pane { border: 1px solid #8db2e3; background: white; top: -1px; }
@@ -93,11 +90,14 @@ QString UsageText(int value, int maximum) {
 
 } // namespace
 
-Tf_main::Tf_main(TDatabase& db, TPrompter& prompter, QString programDir, QWidget* parent)
+Tf_main::Tf_main(TDatabase& db, TPrompter& prompter, const QString& programDir, QWidget* parent)
+    : Tf_main(db, prompter, TProgramPaths::InOneFolder(programDir), parent) {}
+
+Tf_main::Tf_main(TDatabase& db, TPrompter& prompter, TProgramPaths paths, QWidget* parent)
     : QMainWindow(parent)
     , m_db(db)
     , m_prompter(prompter)
-    , m_programDir(std::move(programDir)) {
+    , m_paths(std::move(paths)) {
     setObjectName(QStringLiteral("f_main"));
     setWindowTitle(kTitle);
     setMinimumSize(800, 400);
@@ -268,15 +268,19 @@ void Tf_main::BuildStatusBar() {
 }
 
 QString Tf_main::WorkingCopyPath() const {
-    return m_programDir + u'/' + kWorkingCopy;
+    return m_paths.WorkingCopy();
 }
 
 QString Tf_main::SettingsPath() const {
-    return m_programDir + u'/' + kSettingsFile;
+    return m_paths.Settings();
 }
 
 QString Tf_main::HelpPath() const {
-    return m_programDir + u'/' + kHelpFile;
+    return m_paths.Help();
+}
+
+QString Tf_main::LanguageDir() const {
+    return m_paths.LanguageDir();
 }
 
 void Tf_main::FormCreate() {
@@ -300,10 +304,6 @@ void Tf_main::FormCreate() {
     for (int i = 0; i < PageCount; ++i)
         m_pages->setTabVisible(i, false);
     m_pages->hide(); // no band applied yet: the page area is empty
-}
-
-QString Tf_main::LanguageDir() const {
-    return m_programDir;
 }
 
 void Tf_main::cxCB_LangPropertiesChange() {
@@ -656,13 +656,17 @@ void Tf_main::aLoadDatabaseExecute() {
     if (!path)
         return;
     m_lastOpenName = *path;
-    const TDbStatus status = ReadDatabase(LocalPath(*path), m_db);
+    OpenDatabase(*path);
+}
+
+void Tf_main::OpenDatabase(const QString& path) {
+    const TDbStatus status = ReadDatabase(LocalPath(path), m_db);
     if (!status.ok()) {
-        ShowReadError(status, *path);
+        ShowReadError(status, path);
         return;
     }
-    m_loadedPath = *path;
-    setWindowTitle(QString::fromStdString(m_texts.Text(TextId::Caption)) + u' ' + *path);
+    m_loadedPath = path;
+    setWindowTitle(QString::fromStdString(m_texts.Text(TextId::Caption)) + u' ' + path);
     RefreshAll();
     // A freshly loaded database counts as modified: closing or loading another asks to save it.
     SetModified(true);

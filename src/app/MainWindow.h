@@ -6,6 +6,7 @@
 
 #include "EditorContext.h"
 #include "History.h"
+#include "ProgramPaths.h"
 #include "Prompter.h"
 #include "TextConstants.h"
 
@@ -57,8 +58,10 @@ public:
         PageCount
     };
 
-    // `programDir` is where the working copy, the settings file and the help live (the executable's folder).
-    Tf_main(TDatabase& db, TPrompter& prompter, QString programDir, QWidget* parent = nullptr);
+    // `paths` says where the working copy and the settings file are kept, and where help and languages are
+    // found; `programDir` keeps all of them in one folder.
+    Tf_main(TDatabase& db, TPrompter& prompter, TProgramPaths paths, QWidget* parent = nullptr);
+    Tf_main(TDatabase& db, TPrompter& prompter, const QString& programDir, QWidget* parent = nullptr);
     ~Tf_main() override;
 
     // TEditorContext
@@ -76,6 +79,7 @@ public:
     QString WorkingCopyPath() const;
     QString SettingsPath() const;
     QString HelpPath() const;
+    QString LanguageDir() const;
 
     // Rebuilds every view from the store after a database was read.
     void RefreshAll();
@@ -85,6 +89,10 @@ public:
     void UpdateCounters();
     // Load Database and Save Database.
     void aLoadDatabaseExecute();
+    // Reads `path` as Load Database does once its file is chosen: title, views, modified state, and its
+    // messages for a file that is refused or cannot be read. Also the entry for a file named on the
+    // command line (how a file manager opens a .db6), run after the working copy was read.
+    void OpenDatabase(const QString& path);
     SaveResult dxBLB_SaveClick();
     // The language selector changed: switch the interface language.
     void cxCB_LangPropertiesChange();
@@ -134,7 +142,6 @@ private:
     void RegisterTexts();
     void ConnectGrids();
     int GridNumber(const TGridView* grid) const;
-    QString LanguageDir() const;
     void FormCreate();
     void CreateDialogs();
     void FormShow();
@@ -156,7 +163,7 @@ private:
     TDatabase& m_db;
     TPrompter& m_prompter;
     TTextConstants m_texts;
-    QString m_programDir;
+    TProgramPaths m_paths;
     QString m_lastOpenName;
     QString m_lastSaveName;
     QString m_lastExportFolder;

@@ -1,13 +1,19 @@
 #include "Database.h"
 #include "LanguageManager.h"
 #include "MainWindow.h"
+#include "ProgramPaths.h"
 #include "Prompter.h"
 #include "Splash.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
+#include <QIcon>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
 
 #include <cstdio>
 #include <cstring>
@@ -34,6 +40,13 @@ int WriteLanguageTemplate(const char* out) {
     return 0;
 }
 
+// A file manager passes a path, or a file: URL for desktop files that ask for one.
+QString CommandLineFile(const QString& argument) {
+    const QUrl url(argument);
+    const QString path = url.isLocalFile() ? url.toLocalFile() : argument;
+    return QFileInfo(path).absoluteFilePath();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -46,13 +59,28 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
+    // The name decides the user's data folder (~/.local/share/ztq-editor) of an installed program.
+    QApplication::setApplicationName(QStringLiteral("ztq-editor"));
+    QApplication::setApplicationVersion(QStringLiteral(ZTQ_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral(ZTQ_APP_ID));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/desktop/app.svg")));
+
+    if (languageTemplate)
+        return WriteLanguageTemplate(argv[2]);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Editor for the station database (.db6) of a DVB signal meter."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("a .db6 database to open"),
+                                 QStringLiteral("[FILE]"));
+    parser.process(app);
+    const QStringList files = parser.positionalArguments();
+
     QFont font(QStringLiteral("Calibri"));
     font.setPointSize(10);
     QApplication::setFont(font);
     const QString title = QStringLiteral("ZTQ PC Editor");
-    QApplication::setApplicationName(title);
-    if (languageTemplate)
-        return WriteLanguageTemplate(argv[2]);
 
     // On screen at once, while the rest is built.
     auto* splash = new TF_Splash;
@@ -61,10 +89,16 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
 
     TQtPrompter prompter(title);
-    Tf_main window(g_database, prompter, QCoreApplication::applicationDirPath());
+    Tf_main window(g_database, prompter, ProgramPaths());
     window.SetSplash(splash);
-    window.show();
+    window.show(); // reads the working copy
     splash->raise();
+    // A file named on the command line is opened once the window is on screen, so that a message about
+    // it has the window behind it.
+    if (!files.isEmpty()) {
+        const QString file = CommandLineFile(files.first());
+        QTimer::singleShot(0, &window, [&window, file] { window.OpenDatabase(file); });
+    }
     const int result = app.exec();
     delete splash;
     return result;

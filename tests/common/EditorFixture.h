@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 #include <functional>
+#include <optional>
 
 struct TEditorFixture {
     QTemporaryDir dir;
@@ -24,9 +25,10 @@ struct TEditorFixture {
     QList<QDialog*> shown;                 // every dialog shown modally, in order
     std::function<void(QDialog*)> onModal; // what the "user" does in it; nothing closes it unanswered
 
-    // Starts the editor as the program does: created, then shown (which reads the working copy).
-    void Start() {
-        window = std::make_unique<Tf_main>(*db, prompter, dir.path());
+    // Starts the editor as the program does: created, then shown (which reads the working copy). Without
+    // `paths`, everything is kept in the temporary folder.
+    void Start(std::optional<TProgramPaths> paths = std::nullopt) {
+        window = std::make_unique<Tf_main>(*db, prompter, paths ? *paths : TProgramPaths::InOneFolder(dir.path()));
         window->SetModalRunner([this](QDialog* d) {
             shown << d;
             if (onModal)

@@ -1,0 +1,57 @@
+#include "ProgramPaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+#ifndef ZTQ_SHARE_FROM_BIN
+#error "ZTQ_SHARE_FROM_BIN: the share folder relative to the executable's, set by the build"
+#endif
+
+QString TProgramPaths::WorkingCopy() const {
+    return dataDir + QStringLiteral("/DVB_ZTQ.db6");
+}
+
+QString TProgramPaths::Settings() const {
+    return dataDir + QStringLiteral("/DVB_ZTQ.ini");
+}
+
+QString TProgramPaths::Help() const {
+    return shareDir + QStringLiteral("/help.pdf");
+}
+
+QString InstalledShareFromBin() {
+    return QStringLiteral(ZTQ_SHARE_FROM_BIN);
+}
+
+TProgramPaths DecideProgramPaths(const TPathEnvironment& environment) {
+    const QString exeDir = environment.executableDir;
+    const QString installedShare = QDir::cleanPath(exeDir + u'/' + InstalledShareFromBin());
+    if (QFileInfo(installedShare).isDir())
+        return {environment.userDataDir, installedShare};
+    if (environment.writable(exeDir))
+        return TProgramPaths::InOneFolder(exeDir);
+    return {environment.userDataDir, exeDir};
+}
+
+namespace {
+
+// Creating a file is the only test that also sees read-only mounts and access control lists.
+bool CanCreateFileIn(const QString& dir) {
+    QTemporaryFile probe(dir + QStringLiteral("/.ztq-write-test-XXXXXX"));
+    return probe.open();
+}
+
+} // namespace
+
+TProgramPaths ProgramPaths() {
+    const TPathEnvironment environment{QCoreApplication::applicationDirPath(),
+                                       QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+                                       &CanCreateFileIn};
+    TProgramPaths paths = DecideProgramPaths(environment);
+    // The user's data folder does not exist before the first start.
+    QDir().mkpath(paths.dataDir);
+    return paths;
+}
