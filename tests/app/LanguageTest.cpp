@@ -208,6 +208,34 @@ private slots:
         QCOMPARE(sections, QStringList({"$CONSTANTS", "F_ChannelC", "F_ChannelT", "F_Channels", "F_FreqC", "F_FreqT",
                                         "F_LNB", "F_SAT", "F_Settings", "F_TP", "f_main"}));
     }
+
+    // The files the program ships with: every text of the template translated, and every drop-down list
+    // with as many items as the English one (an item's position is the code the meter stores).
+    void theShippedLanguagesAreComplete() {
+        TEditorFixture e;
+        e.Start();
+        const TLanguageFile english = TLanguageFile::Parse(e.window->Languages().Template().toUtf8());
+        const QDir dir(QCoreApplication::applicationDirPath());
+        const QStringList files = dir.entryList({QStringLiteral("*.lng")}, QDir::Files, QDir::Name);
+        QCOMPARE(files, QStringList({"French.lng", "German.lng", "Turkish.lng"}));
+        for (const QString& name : files) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const TLanguageFile language = TLanguageFile::Parse(f.readAll());
+            QVERIFY2(language.LanguageId() > 0, qPrintable(name));
+            for (auto section = english.sections.cbegin(); section != english.sections.cend(); ++section) {
+                for (auto text = section.value().cbegin(); text != section.value().cend(); ++text) {
+                    const QString where = name + u' ' + section.key() + u' ' + text.key();
+                    const QMap<QString, QString> translated = language.sections.value(section.key());
+                    QVERIFY2(translated.contains(text.key()), qPrintable(where + " is missing"));
+                    QVERIFY2(!translated.value(text.key()).isEmpty() || text.value().isEmpty(),
+                             qPrintable(where + " is empty"));
+                    QVERIFY2(translated.value(text.key()).count(u'\n') == text.value().count(u'\n'),
+                             qPrintable(where + ": another number of list items"));
+                }
+            }
+        }
+    }
 };
 
 QTEST_MAIN(LanguageTest)
