@@ -1,7 +1,8 @@
 #include "SheetInternal.h"
 
+#include "FileIo.h"
+
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <ostream>
@@ -28,23 +29,6 @@ std::string DirectoryOf(const std::string& path) {
 std::string FileNameOf(const std::string& path) {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The file a path finally names: replacing a symbolic link would cut it off from what it points to.
-std::string ResolveLinks(const std::string& path) {
-    std::string current = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
-        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return current;
-        std::string target(PATH_MAX, '\0');
-        const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
-        if (n < 0)
-            return current;
-        target.resize(static_cast<std::size_t>(n));
-        current = (!target.empty() && target[0] == '/') ? target : DirectoryOf(current) + "/" + target;
-    }
-    return current;
 }
 
 mode_t CurrentUmask() {
