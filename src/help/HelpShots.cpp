@@ -1,6 +1,8 @@
 // Screenshots of the real windows for the user guide, taken at build time: the main window on the example
-// database, its pages, every detail dialog, Device Settings and a grid's pop-up menu.
-//   ztq-helpshots OUT_DIR
+// database, its pages, every detail dialog, Device Settings, a grid's pop-up menu, the filter interface, the
+// quick search, a drag of rows, and the window in another language.
+//   ztq-helpshots OUT_DIR [LANGUAGE_DIR]
+// LANGUAGE_DIR holds the shipped *.lng files; without it the window in German is not taken.
 // Each window is drawn by Qt itself (QWidget::grab), so the pictures do not depend on a window manager;
 // a title bar with the window's real title is drawn above each, as the user sees it on screen.
 // Nothing may ask the user anything here: a question would stop the build, so it ends the run instead.
@@ -10,9 +12,11 @@
 #include "ChannelDialog.h"
 #include "Database.h"
 #include "DatabaseFile.h"
+#include "FilterDropDown.h"
 #include "FreqDialog.h"
 #include "GridPage.h"
 #include "LNBDialog.h"
+#include "LanguageManager.h"
 #include "MainWindow.h"
 #include "Prompter.h"
 #include "SampleDatabase.h"
@@ -24,9 +28,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QDragMoveEvent>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -95,6 +103,23 @@ QImage Framed(QWidget* window) {
     return image;
 }
 
+// The window with a popup (a menu, a filter drop-down) drawn over it where the popup is on screen.
+QImage WithPopup(QWidget* window, QWidget* popup) {
+    QImage framed = Framed(window);
+    const QPoint at = window->mapFromGlobal(popup->mapToGlobal(QPoint(0, 0)));
+    QPainter(&framed).drawImage(at + QPoint(1, 25), popup->grab().toImage());
+    return framed;
+}
+
+// A grid's column by its English caption, so that a shot does not depend on the order of the columns.
+int ColumnOf(const TGridView* grid, const char* caption) {
+    for (int c = 0; c < grid->ColumnCount(); ++c) {
+        if (grid->Column(c).caption == QLatin1String(caption))
+            return c;
+    }
+    Die(QStringLiteral("no column ") + QLatin1String(caption));
+}
+
 class TShooter {
 public:
     explicit TShooter(QString dir)
@@ -128,8 +153,8 @@ int main(int argc, char** argv) {
     font.setPointSize(10);
     QApplication::setFont(font);
     const QStringList args = QApplication::arguments();
-    if (args.size() != 2)
-        Die(QStringLiteral("usage: ztq-helpshots OUT_DIR"));
+    if (args.size() != 2 && args.size() != 3)
+        Die(QStringLiteral("usage: ztq-helpshots OUT_DIR [LANGUAGE_DIR]"));
     if (!QDir().mkpath(args[1]))
         Die(QStringLiteral("cannot create ") + args[1]);
     TShooter shoot(args[1]);
@@ -141,6 +166,10 @@ int main(int argc, char** argv) {
     if (!folder.isValid() ||
         !WriteDatabase(QFile::encodeName(folder.filePath(QStringLiteral("DVB_ZTQ.db6"))).toStdString(), *sample).ok())
         Die(QStringLiteral("cannot write the example database"));
+    // The shipped language files beside the program, as an install has them.
+    const QString german = QStringLiteral("German.lng");
+    if (args.size() == 3 && !QFile::copy(QDir(args[2]).filePath(german), folder.filePath(german)))
+        Die(QStringLiteral("cannot copy ") + QDir(args[2]).filePath(german));
 
     auto db = std::make_unique<TDatabase>();
     TRefusingPrompter prompter;
@@ -171,6 +200,76 @@ int main(int argc, char** argv) {
     QPainter(&framed).drawImage(at + QPoint(1, 25), menu->grab().toImage());
     menu->hide();
     shoot.Save(framed, "menu-channels");
+
+    // A column's filter drop-down with two values ticked: the grid behind shows their rows already, and the
+    // filter bar under it reads the filter.
+    const char* gridShot = nullptr;
+    channels->SetModalRunner([&](QDialog* dialog) { shoot.Dialog(dialog, gridShot); });
+    channels->OpenFilterDropDown(ColumnOf(channels, "Satellite"));
+    TFilterDropDown* dropDown = channels->FilterDropDown();
+    if (!dropDown)
+        Die(QStringLiteral("the channel grid's filter drop-down did not open"));
+    const int values = static_cast<int>(channels->FilterBoxTexts().size());
+    dropDown->Toggle(values);
+    dropDown->Toggle(values + 2);
+    Settle();
+    shoot.Save(WithPopup(&window, dropDown), "filter-dropdown");
+    dropDown->close();
+    channels->ClearFilter();
+
+    // The filter builder with a group inside the root group.
+    const int satellite = ColumnOf(channels, "Satellite");
+    channels->SetFilter(TFilterNode::Group(
+        TFilterBoolOperator::And,
+        {TFilterNode::Condition(satellite, TFilterOperator::Equal, {QStringLiteral("Astra 19.2E")}),
+         TFilterNode::Group(TFilterBoolOperator::Or,
+                            {TFilterNode::Condition(ColumnOf(channels, "Video Codec"), TFilterOperator::Equal,
+                                                    {QStringLiteral("H.264")}),
+                             TFilterNode::Condition(ColumnOf(channels, "TV / Radio"), TFilterOperator::Equal,
+                                                    {QStringLiteral("RADIO")})})}));
+    channels->Table()->setCurrentIndex(channels->Table()->model()->index(0, satellite));
+    gridShot = "filter-builder";
+    channels->OpenFilterBuilder();
+    shoot.Window(&window, "main-filtered");
+    channels->ClearFilter();
+
+    // The quick search narrows the grid to the rows that contain its text.
+    channels->SetSearchText(QStringLiteral("news"));
+    shoot.Window(&window, "search");
+    channels->SetSearchText(QString());
+
+    // Two channels dragged: the line between two rows shows where they go.
+    channels->SelectRecords({3, 4}, 4);
+    channels->Table()->scrollToTop();
+    Settle();
+    {
+        QWidget* viewport = channels->Table()->viewport();
+        const std::unique_ptr<QMimeData> rows(channels->NewDragData());
+        const int row = channels->RowOfRecord(9);
+        const QPoint over(viewport->width() / 3, channels->Table()->rowViewportPosition(row) + 3);
+        QDragEnterEvent enter(over, Qt::MoveAction, rows.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        QDragMoveEvent move(over, Qt::MoveAction, rows.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        shoot.Window(&window, "drag-rows");
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(viewport, &leave);
+    }
+    channels->ClearSelection();
+
+    // "(Custom...)" on the transponders' frequency: two conditions.
+    TGridView* tps = window.SatellitePages().cxGTV_TP();
+    pages->setCurrentIndex(Tf_main::PageTPS);
+    const int frequency = ColumnOf(tps, "Frequency");
+    tps->SetColumnFilter(
+        frequency, TFilterNode::Group(TFilterBoolOperator::And,
+                                      {TFilterNode::Condition(frequency, TFilterOperator::GreaterEqual, {10700.0}),
+                                       TFilterNode::Condition(frequency, TFilterOperator::Less, {11700.0})}));
+    tps->SetModalRunner([&](QDialog* dialog) { shoot.Dialog(dialog, gridShot); });
+    gridShot = "filter-custom";
+    tps->OpenCustomFilter(frequency);
+    tps->ClearFilter();
+    pages->setCurrentIndex(Tf_main::PageChannelS);
 
     // The detail dialogs, each on a record of the example that shows what the dialog can do.
     TF_LNB* lnb = window.LNBDialog();
@@ -205,6 +304,23 @@ int main(int argc, char** argv) {
 
     dialogShot = "dialog-settings";
     window.dxBLB_SettingsClick();
+
+    // The window in German, chosen with the selector in the status bar.
+    if (args.size() == 3) {
+        window.findChild<QToolButton*>(QStringLiteral("dxBLB_DVBS"))->defaultAction()->trigger();
+        pages->setCurrentIndex(Tf_main::PageChannelS);
+        int index = -1;
+        for (int i = 0; i < window.Languages().Count(); ++i) {
+            if (window.Languages().Id(i) == 1031)
+                index = i;
+        }
+        if (index < 0)
+            Die(QStringLiteral("German.lng was not offered"));
+        window.LanguageSelector()->setCurrentIndex(index);
+        if (window.Languages().CurrentId() != 1031)
+            Die(QStringLiteral("the switch to German failed"));
+        shoot.Window(&window, "main-german");
+    }
 
     // The About window is the start-up picture.
     TF_Splash splash;

@@ -51,6 +51,10 @@ endif()
 
 pdf_text(all ${pdf})
 pdf_text(contents -f 1 -l 2 ${pdf})
+# pdftotext ends a page with a form feed: the first title on the second contents page follows that, not a
+# line break.
+string(ASCII 12 form_feed)
+string(REPLACE "${form_feed}" "\n" contents "${contents}")
 foreach(title IN LISTS titles)
   string(FIND "${all}" "${title}" at)
   if(at LESS 0)
