@@ -325,6 +325,10 @@ void Tf_main::dkLCLanguageChanged() {
     // The grids' filter interface (drop-downs, custom filter, builder, filter bar) takes its texts from the
     // constants, which have just changed.
     ApplyFilterTexts(this, m_texts);
+    // The new column captions have other widths. The cells keep the texts they were filled with (YES, TV)
+    // until their grid is filled again, as the language files have always behaved.
+    for (TGridView* grid : findChildren<TGridView*>())
+        grid->FitColumns();
     // The caption is a translatable text: the switch set the language's. While a file is loaded the title
     // keeps naming it.
     if (!m_loadedPath.isEmpty())

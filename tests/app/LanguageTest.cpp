@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QMenu>
 #include <QTest>
 
@@ -36,6 +37,7 @@ const QByteArray kGerman = "\xEF\xBB\xBF; Deutsch\n"
                            "1=ZTQ PC-Editor\n"
                            "10=Kanalliste\n"
                            "400=Nr.\n"
+                           "403=Name des Senders, wie ihn das Ger\xC3\xA4t zeigt\n"
                            "1000=Einf\xC3\xBCgen\n"
                            "[F_LNB]\n"
                            "1=LNB-Details\n"
@@ -103,6 +105,8 @@ private slots:
         e.StartWith(*FixtureStore());
         TGridView* channels = e.window->SatellitePages().cxGTV_Channel();
         QCOMPARE(channels->Column(0).caption, QStringLiteral("No"));
+        const QHeaderView* header = channels->Table()->horizontalHeader();
+        const int channelWidth = header->sectionSize(3);
         e.window->LanguageSelector()->setCurrentIndex(1);
         QCOMPARE(e.window->windowTitle(), QStringLiteral("ZTQ PC-Editor"));
         QCOMPARE(e.window->PageControl()->tabText(0), QStringLiteral("Kanalliste"));
@@ -116,6 +120,8 @@ private slots:
         QCOMPARE(channels->FilterTexts().boxAll, QStringLiteral("(Alle)"));
         QCOMPARE(channels->FilterTexts().operators.at(12), QStringLiteral("ist leer"));
         QCOMPARE(channels->FilterTexts().boxBlanks, QStringLiteral("(Blanks)"));
+        // The columns are fitted to the new captions.
+        QVERIFY(header->sectionSize(3) > channelWidth + 100);
 
         // Constants fall back key by key; a dialog built after the switch comes up in German.
         channels->SelectRecord(0, false);
