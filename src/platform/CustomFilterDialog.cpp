@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -102,6 +103,16 @@ TCustomFilterDialog::TCustomFilterDialog(QWidget* parent)
 void TCustomFilterDialog::SetTexts(const TFilterTexts& texts) {
     m_texts = texts;
     Retext();
+}
+
+bool TCustomFilterDialog::event(QEvent* e) {
+    const bool handled = QDialog::event(e);
+    // Qt's translator gives the button box's standard buttons Qt's words; the filter texts name them.
+    if (e->type() == QEvent::LanguageChange) {
+        m_buttons->button(QDialogButtonBox::Ok)->setText(m_texts.ok);
+        m_buttons->button(QDialogButtonBox::Cancel)->setText(m_texts.cancel);
+    }
+    return handled;
 }
 
 void TCustomFilterDialog::Retext() {

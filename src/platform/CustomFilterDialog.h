@@ -50,6 +50,9 @@ public:
     QRadioButton* OrButton() const { return m_or; }
     QLabel* ErrorLabel() const { return m_error; }
 
+protected:
+    bool event(QEvent* e) override;
+
 private:
     struct Condition {
         QComboBox* op = nullptr;

@@ -3,21 +3,32 @@
 #include "FormTexts.h"
 #include "TextConstants.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <unicode/uloc.h>
 
 #include <algorithm>
 
-QString NativeLanguageName(int languageId) {
+QString LocaleNameOf(int languageId) {
     char locale[ULOC_FULLNAME_CAPACITY] = {};
     UErrorCode status = U_ZERO_ERROR;
     const int32_t length = uloc_getLocaleForLCID(static_cast<uint32_t>(languageId), locale, sizeof locale, &status);
-    if (U_FAILURE(status) || length <= 0)
+    if (U_FAILURE(status) || length <= 0 || length >= static_cast<int32_t>(sizeof locale))
+        return {};
+    return QString::fromLatin1(locale, length);
+}
+
+QString NativeLanguageName(int languageId) {
+    const QByteArray locale = LocaleNameOf(languageId).toLatin1();
+    if (locale.isEmpty())
         return QString::number(languageId);
     UChar name[128] = {};
-    status = U_ZERO_ERROR;
-    const int32_t n = uloc_getDisplayLanguage(locale, locale, name, 128, &status);
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t n = uloc_getDisplayLanguage(locale.constData(), locale.constData(), name, 128, &status);
     if (U_FAILURE(status) || n <= 0 || status == U_USING_DEFAULT_WARNING)
         return QString::number(languageId);
     return QString(reinterpret_cast<const QChar*>(name), n);
@@ -26,6 +37,11 @@ QString NativeLanguageName(int languageId) {
 TLanguageManager::TLanguageManager(TTextConstants& constants, QObject* parent)
     : QObject(parent)
     , m_constants(constants) {}
+
+TLanguageManager::~TLanguageManager() {
+    if (m_qtTexts)
+        QCoreApplication::removeTranslator(m_qtTexts.get());
+}
 
 void TLanguageManager::Discover(const QString& dir) {
     m_languages.resize(1);
@@ -69,6 +85,20 @@ bool TLanguageManager::Switch(int id, QString* error) {
     }
     m_current = std::move(file);
     m_currentId = target;
+    // Before the forms are re-texted: installing a translator re-texts the standard buttons of button
+    // boxes, and a language file's own button texts must come last.
+    if (m_qtTexts) {
+        QCoreApplication::removeTranslator(m_qtTexts.get());
+        m_qtTexts.reset();
+    }
+    const QString locale = target == kBuiltIn ? QString() : LocaleNameOf(target);
+    if (!locale.isEmpty()) {
+        auto qt = std::make_unique<QTranslator>();
+        if (qt->load(QLocale(locale), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+            QCoreApplication::installTranslator(qt.get()))
+            m_qtTexts = std::move(qt);
+    }
     for (TFormTexts* form : m_forms)
         form->Apply([this, form](int number) { return CurrentText(form->Section(), number); });
     m_constants.ClearTranslations();

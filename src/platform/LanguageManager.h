@@ -9,15 +9,19 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
+class QTranslator;
 class TFormTexts;
 class TTextConstants;
 
 // The name of a language in that language ("Deutsch" for 1031), or the identifier in decimal where the
 // system has no name for it.
 QString NativeLanguageName(int languageId);
+// The locale name of a language identifier ("de_DE" for 1031), or empty where the system knows none.
+QString LocaleNameOf(int languageId);
 
 class TLanguageManager : public QObject {
     Q_OBJECT
@@ -25,6 +29,7 @@ public:
     static constexpr int kBuiltIn = 1033;
 
     explicit TLanguageManager(TTextConstants& constants, QObject* parent = nullptr);
+    ~TLanguageManager() override;
 
     // Finds "*.lng" directly in `dir`, in file-name order; a file without a usable LANGID (missing, not a
     // number, 0) or with 1033 is not listed, and a later file with an identifier seen before replaces the
@@ -65,4 +70,7 @@ private:
     std::vector<TFormTexts*> m_forms;
     int m_currentId = kBuiltIn;
     std::optional<TLanguageFile> m_current; // none for the built-in language
+    // Qt's own texts (message box and file dialog buttons) in the current language, where the system has
+    // Qt's translations installed.
+    std::unique_ptr<QTranslator> m_qtTexts;
 };

@@ -6,9 +6,12 @@
 #include "LNBDialog.h"
 #include "LanguageFile.h"
 #include "LanguageManager.h"
+#include "CustomFilterDialog.h"
 #include "SatellitePages.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -45,6 +48,7 @@ const QByteArray kGerman = "\xEF\xBB\xBF; Deutsch\n"
                            "[$CONSTANTS]\n"
                            "SFilterBoxAllCaption=(Alle)\n"
                            "SFilterOperatorIsNull=ist leer\n"
+                           "SFilterControlDialogActionCancelCaption=Zur\xC3\xBC" "ck\n"
                            "DelChan1=Ausgew\xC3\xA4hlte Kan\xC3\xA4le l\xC3\xB6schen?\n"
                            "Caption=DVB-Editor -\n";
 
@@ -107,6 +111,7 @@ private slots:
         QCOMPARE(channels->Column(0).caption, QStringLiteral("No"));
         const QHeaderView* header = channels->Table()->horizontalHeader();
         const int channelWidth = header->sectionSize(3);
+        QDialogButtonBox* customButtons = channels->CustomFilterDialog()->findChild<QDialogButtonBox*>();
         e.window->LanguageSelector()->setCurrentIndex(1);
         QCOMPARE(e.window->windowTitle(), QStringLiteral("ZTQ PC-Editor"));
         QCOMPARE(e.window->PageControl()->tabText(0), QStringLiteral("Kanalliste"));
@@ -120,6 +125,11 @@ private slots:
         QCOMPARE(channels->FilterTexts().boxAll, QStringLiteral("(Alle)"));
         QCOMPARE(channels->FilterTexts().operators.at(12), QStringLiteral("ist leer"));
         QCOMPARE(channels->FilterTexts().boxBlanks, QStringLiteral("(Blanks)"));
+        // Qt's own buttons (message boxes, file dialogs) speak the language too.
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Ja"));
+        // ...but where a language file names a button, its word stays, also after Qt's own re-texting.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        QCOMPARE(customButtons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Zur\u00FCck"));
         // The columns are fitted to the new captions.
         QVERIFY(header->sectionSize(3) > channelWidth + 100);
 
@@ -142,6 +152,7 @@ private slots:
         QCOMPARE(later.windowTitle(), QStringLiteral("LNB Details"));
         QCOMPARE(channels->FilterTexts().boxAll, QStringLiteral("(All)"));
         QCOMPARE(channels->FilterTexts().operators.at(12), QStringLiteral("is blank"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Yes"));
         QCOMPARE(QString::fromStdString(e.window->Texts().Text(TextId::DelChan1)),
                  QStringLiteral("Do you want to delete the selected channel(s)?"));
     }
