@@ -81,7 +81,9 @@ std::optional<std::int32_t> TextToInt(std::string_view text) {
 }
 
 std::string InvalidIntegerMessage(std::string_view text) {
-    return "'" + std::string(text) + "' is not a valid integer value.";
+    std::string message(1, '\'');
+    message.append(text).append("' is not a valid integer value.");
+    return message;
 }
 
 std::int64_t ScaleDecimal(double shownValue, int decimals, int power) {

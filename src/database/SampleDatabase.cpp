@@ -7,6 +7,13 @@
 
 namespace {
 
+// A channel label such as "CH21"; built by appending, as GCC 12 warns wrongly about "CH" + std::string.
+std::string Numbered(std::string_view prefix, int number) {
+    std::string label(prefix);
+    label += std::to_string(number);
+    return label;
+}
+
 TLNBRec Lnb(const char* name, std::uint8_t type, std::uint16_t sw, std::uint16_t lo1, std::uint16_t lo2,
             std::uint16_t lo3, std::uint16_t lo4, std::uint8_t circular, std::uint8_t power, std::uint8_t user) {
     TLNBRec r{};
@@ -153,27 +160,27 @@ void BuildSampleDatabase(TDatabase& db) {
     TFreqPlan& uhf = db.FreqPlansT[0];
     StrToName("EUROPE UHF", uhf.Name);
     for (int ch = 21; ch <= 69; ++ch)
-        AddPlanEntry(uhf, "CH" + std::to_string(ch), 474000 + 8000 * static_cast<std::uint32_t>(ch - 21), 1, 4, 0);
+        AddPlanEntry(uhf, Numbered("CH", ch), 474000 + 8000 * static_cast<std::uint32_t>(ch - 21), 1, 4, 0);
     TFreqPlan& vhf = db.FreqPlansT[1];
     StrToName("EUROPE VHF", vhf.Name);
     for (int ch = 5; ch <= 12; ++ch)
-        AddPlanEntry(vhf, "CH" + std::to_string(ch), 177500 + 7000 * static_cast<std::uint32_t>(ch - 5), 1, 3, 0);
+        AddPlanEntry(vhf, Numbered("CH", ch), 177500 + 7000 * static_cast<std::uint32_t>(ch - 5), 1, 3, 0);
     TFreqPlan& analog = db.FreqPlansT[2];
     StrToName("ANALOG UHF", analog.Name);
     for (int ch = 21; ch <= 30; ++ch)
-        AddPlanEntry(analog, "CH" + std::to_string(ch), 471250 + 8000 * static_cast<std::uint32_t>(ch - 21), 0, 4, 55);
+        AddPlanEntry(analog, Numbered("CH", ch), 471250 + 8000 * static_cast<std::uint32_t>(ch - 21), 0, 4, 55);
 
     // Cable plans: the European hyperband and a 6 MHz raster.
     TFreqPlan& hyper = db.FreqPlansC[0];
     StrToName("EURO CABLE", hyper.Name);
     for (int ch = 21; ch <= 41; ++ch)
-        AddPlanEntry(hyper, "S" + std::to_string(ch), 306000 + 8000 * static_cast<std::uint32_t>(ch - 21), 1, 2, 0);
+        AddPlanEntry(hyper, Numbered("S", ch), 306000 + 8000 * static_cast<std::uint32_t>(ch - 21), 1, 2, 0);
     for (int ch = 21; ch <= 30; ++ch)
-        AddPlanEntry(hyper, "CH" + std::to_string(ch), 474000 + 8000 * static_cast<std::uint32_t>(ch - 21), 1, 2, 0);
+        AddPlanEntry(hyper, Numbered("CH", ch), 474000 + 8000 * static_cast<std::uint32_t>(ch - 21), 1, 2, 0);
     TFreqPlan& six = db.FreqPlansC[1];
     StrToName("CABLE 6 MHZ", six.Name);
     for (int k = 0; k < 12; ++k)
-        AddPlanEntry(six, "C" + std::to_string(k + 1), 123000 + 6000 * static_cast<std::uint32_t>(k), 1, 0, 0);
+        AddPlanEntry(six, Numbered("C", k + 1), 123000 + 6000 * static_cast<std::uint32_t>(k), 1, 0, 0);
 
     const std::array<const char*, 12> tNames = {"News 24",   "Sport One HD", "Movie Max", "Kids Club",
                                                 "Doku HD",   "Music Live",   "Regional",  "Family TV",
@@ -181,7 +188,7 @@ void BuildSampleDatabase(TDatabase& db) {
     for (std::size_t i = 0; i < tNames.size(); ++i) {
         TChannelTRec c = DefaultChannelT();
         const int ch = 22 + static_cast<int>(i / 3) * 7;
-        StrToName("CH" + std::to_string(ch), c.PlanChannel);
+        StrToName(Numbered("CH", ch), c.PlanChannel);
         c.Frequency = 474000 + 8000 * static_cast<std::uint32_t>(ch - 21);
         c.System = i < 6 ? 1 : 0;
         c.Bandwidth = 4;
@@ -202,7 +209,7 @@ void BuildSampleDatabase(TDatabase& db) {
     for (std::size_t i = 0; i < cNames.size(); ++i) {
         TChannelCRec c = DefaultChannelC();
         const int ch = 21 + static_cast<int>(i / 2) * 4;
-        StrToName("S" + std::to_string(ch), c.PlanChannel);
+        StrToName(Numbered("S", ch), c.PlanChannel);
         c.Frequency = 306000 + 8000 * static_cast<std::uint32_t>(ch - 21);
         StrToName(cNames[i], c.Name);
         const bool radio = i == 8;

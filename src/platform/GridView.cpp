@@ -16,6 +16,7 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -56,46 +57,56 @@ public:
         p->setFont(option.font);
         const QRect textRect = option.rect.adjusted(4, 0, -4, 0);
         const auto align = static_cast<Qt::Alignment>(index.data(Qt::TextAlignmentRole).toInt());
-        // Drawing at a baseline point skips the text layout that the rectangle form builds per cell; a
-        // keystroke in the quick search repaints every visible cell, so this is the grid's hot path.
+        // A keystroke in the quick search repaints every visible cell, so this is the grid's hot path. Cell
+        // texts repeat a lot down a column (frequencies, symbol rates, "FTA"), and shaping a text is most
+        // of drawing it: each distinct text is measured and laid out once, then drawn from the cache.
         const QFontMetrics& fm = option.fontMetrics;
-        QString text = index.data().toString();
-        int width = WidthOf(fm, option.font, text);
-        if (width > textRect.width()) {
-            text = fm.elidedText(text, Qt::ElideRight, textRect.width());
-            width = fm.horizontalAdvance(text);
-        }
+        const QString text = index.data().toString();
+        const TCellText& cell = CellText(fm, option.font, text);
+        const bool fits = cell.width <= textRect.width();
+        const QString elided = fits ? QString() : fm.elidedText(text, Qt::ElideRight, textRect.width());
+        const int width = fits ? cell.width : fm.horizontalAdvance(elided);
         int x = textRect.left();
         if (align & Qt::AlignRight)
             x = textRect.right() + 1 - width;
         else if (align & Qt::AlignHCenter)
             x = textRect.left() + (textRect.width() - width) / 2;
-        const int y = textRect.top() + (textRect.height() - fm.height()) / 2 + fm.ascent();
-        p->drawText(QPoint(x, y), text);
+        const int top = textRect.top() + (textRect.height() - fm.height()) / 2;
+        if (fits)
+            p->drawStaticText(QPoint(x, top), cell.layout);
+        else
+            p->drawText(QPoint(x, top + fm.ascent()), elided);
         p->setPen(kGridLine);
         p->drawLine(option.rect.topRight(), option.rect.bottomRight());
         p->restore();
     }
 
 private:
-    // Cell texts repeat a lot down a column (frequencies, symbol rates, "FTA"), and measuring one shapes
-    // it; the cache is bounded and forgets everything when the font changes.
-    int WidthOf(const QFontMetrics& fm, const QFont& font, const QString& text) const {
-        if (font != m_widthFont) {
-            m_widths.clear();
-            m_widthFont = font;
+    struct TCellText {
+        QStaticText layout;
+        int width = 0;
+    };
+
+    // Bounded, and forgets everything when the font changes.
+    const TCellText& CellText(const QFontMetrics& fm, const QFont& font, const QString& text) const {
+        if (font != m_cacheFont) {
+            m_cells.clear();
+            m_cacheFont = font;
         }
-        if (const auto it = m_widths.constFind(text); it != m_widths.cend())
+        if (const auto it = m_cells.constFind(text); it != m_cells.cend())
             return *it;
-        if (m_widths.size() >= 8192)
-            m_widths.clear();
-        const int width = fm.horizontalAdvance(text);
-        m_widths.insert(text, width);
-        return width;
+        if (m_cells.size() >= 8192)
+            m_cells.clear();
+        TCellText cell;
+        cell.layout.setText(text);
+        cell.layout.setTextFormat(Qt::PlainText);
+        cell.layout.prepare(QTransform(), font);
+        cell.width = fm.horizontalAdvance(text);
+        return *m_cells.insert(text, std::move(cell));
     }
 
-    mutable QFont m_widthFont;
-    mutable QHash<QString, int> m_widths;
+    mutable QFont m_cacheFont;
+    mutable QHash<QString, TCellText> m_cells;
 };
 
 } // namespace

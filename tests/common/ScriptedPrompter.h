@@ -61,9 +61,7 @@ public:
             unexpected << QStringLiteral("InputText: ") + caption;
             return std::nullopt;
         }
-        auto answer = inputAnswers.front();
-        inputAnswers.pop_front();
-        return answer;
+        return Take(inputAnswers);
     }
 
     bool Idle() const {
@@ -71,6 +69,16 @@ public:
     }
 
 private:
+    // The first scripted answer. Returned through a value filled by emplace: GCC 12 warns wrongly about a
+    // copied std::optional<QString> being uninitialized.
+    static std::optional<QString> Take(std::deque<std::optional<QString>>& answers) {
+        std::optional<QString> answer;
+        if (answers.front())
+            answer.emplace(*answers.front());
+        answers.pop_front();
+        return answer;
+    }
+
     std::optional<QString> File(const TFileDialogSpec& spec, const QString& lastName) {
         fileDialogs << spec;
         fileDialogLastNames << lastName;
@@ -78,8 +86,6 @@ private:
             unexpected << QStringLiteral("File dialog: ") + spec.title;
             return std::nullopt;
         }
-        auto answer = fileAnswers.front();
-        fileAnswers.pop_front();
-        return answer;
+        return Take(fileAnswers);
     }
 };
