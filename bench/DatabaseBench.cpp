@@ -154,7 +154,8 @@ void BM_History200Cascades(benchmark::State& state) {
             const TEdit cascade{"delete satellite",
                                 {TTouched::Changed(TListId::Satellites), TTouched::Changed(TListId::Transponders),
                                  TTouched::Changed(TListId::ChannelsS)},
-                                [](TDatabase& d) { DeleteSatellite(d, 0); }, {}};
+                                [](TDatabase& d) { DeleteSatellite(d, 0); },
+                                {}};
             history.Push(*db, cascade);
             cascade.mutate(*db);
             state.PauseTiming();

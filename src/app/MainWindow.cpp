@@ -26,6 +26,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -235,6 +236,7 @@ void Tf_main::BuildPages() {
     m_pages->setDocumentMode(false);
     m_pages->tabBar()->setExpanding(false);
     areaLayout->addWidget(m_pages);
+    connect(m_pages, &QTabWidget::currentChanged, this, &Tf_main::FocusActiveGrid);
     centralWidget()->layout()->addWidget(area);
     static_cast<QVBoxLayout*>(centralWidget()->layout())->setStretchFactor(area, 1);
 
@@ -485,7 +487,14 @@ void Tf_main::dxBLB_DVBSClick() {
         m_pages->setCurrentIndex(PageFreqT);
     else if (c)
         m_pages->setCurrentIndex(PageFreqC);
+    FocusActiveGrid();
     UpdateCounters();
+}
+
+void Tf_main::FocusActiveGrid() {
+    // The keys of a list (arrows, Insert, Delete, Ctrl+F) work as soon as its page is shown.
+    if (TGridView* grid = ExportTargetOfActivePage().grid; grid && !grid->isAncestorOf(QApplication::focusWidget()))
+        grid->Table()->setFocus(Qt::OtherFocusReason);
 }
 
 void Tf_main::UpdateCounters() {
@@ -718,7 +727,7 @@ Tf_main::SaveResult Tf_main::dxBLB_SaveClick() {
 
 Tf_main::ExportTarget Tf_main::ExportTargetOfActivePage() const {
     // Before a band is applied no page is shown, and there is nothing to export.
-    const int page = m_pages->isVisible() ? m_pages->currentIndex() : -1;
+    const int page = m_pages->isVisibleTo(this) ? m_pages->currentIndex() : -1;
     if (page < 0 || !m_pages->isTabVisible(page))
         return {};
     const auto plan = [](const TBandPages& band, const char* prefix) {

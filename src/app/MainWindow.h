@@ -110,6 +110,7 @@ public:
         QString defaultName;
     };
     ExportTarget ExportTargetOfActivePage() const;
+    void FocusActiveGrid();
 
     void SetSplash(TF_Splash* splash) { m_splash = splash; }
     // Device Settings: the settings dialog, filled from the store, shown modally.

@@ -428,9 +428,12 @@ private slots:
         QVERIFY(WriteStore(e.Path("DVB_ZTQ.db6"), *db));
         e.Start();
         QCOMPARE(e.BarTexts(), QStringList({"124 (50%)", "4999 (99%)", "3 (0%)"}));
+        // The shown list has the keyboard, so its keys work without a click first.
+        QCOMPARE(e.window->focusWidget(), e.window->SatellitePages().cxGTV_Channel()->Table());
 
         // The band that is already down switches again: back to its first page.
         e.window->PageControl()->setCurrentIndex(Tf_main::PageTPS);
+        QCOMPARE(e.window->focusWidget(), e.window->SatellitePages().cxGTV_TP()->Table());
         e.Action("dxBLB_DVBS")->trigger();
         QCOMPARE(e.window->PageControl()->currentIndex(), int(Tf_main::PageChannelS));
         QVERIFY(e.Action("dxBLB_DVBS")->isChecked());
@@ -443,6 +446,7 @@ private slots:
         e.Action("dxBLB_DVBC")->trigger();
         QCOMPARE(e.VisibleTabs(), QStringList({"Freq. Plan C", "Channels C"}));
         QCOMPARE(e.window->PageControl()->currentIndex(), int(Tf_main::PageFreqC));
+        QCOMPARE(e.window->focusWidget(), e.window->CablePages().PlanGrid()->Table());
         QCOMPARE(e.BarTexts().mid(1), QStringList({"1 (0%)", "1 (0%)"}));
         QVERIFY(!e.window->IsModified());
 
