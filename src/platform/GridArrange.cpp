@@ -39,11 +39,21 @@ void TGridView::MoveSelected(Move move, int target) {
 }
 
 void TGridView::SelectRecords(const std::vector<int>& records, int focus) {
-    QItemSelection selection;
+    // Moved records usually stand together: one range per run of rows keeps the selection small.
+    std::vector<int> rows;
+    rows.reserve(records.size());
     for (const int record : records) {
-        const int row = RowOfRecord(record);
-        if (row >= 0)
-            selection.select(m_proxy->index(row, 0), m_proxy->index(row, ColumnCount() - 1));
+        if (const int row = RowOfRecord(record); row >= 0)
+            rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    QItemSelection selection;
+    for (std::size_t i = 0; i < rows.size();) {
+        std::size_t j = i + 1;
+        while (j < rows.size() && rows[j] <= rows[j - 1] + 1)
+            ++j;
+        selection.select(m_proxy->index(rows[i], 0), m_proxy->index(rows[j - 1], ColumnCount() - 1));
+        i = j;
     }
     QItemSelectionModel* model = Table()->selectionModel();
     const int focusRow = RowOfRecord(focus);

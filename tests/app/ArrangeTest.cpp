@@ -82,6 +82,12 @@ private slots:
         QCOMPARE(Sorted(channels->SelectedRecordIndexes()), std::vector<int>({30, 31}));
         QTest::keyClick(channels->Table(), Qt::Key_Down, Qt::AltModifier); // at the bottom already: no step
         QCOMPARE(e.window->History().UndoCount(), 4u);
+        // Records that stay apart stay selected apart.
+        channels->ClearSelection();
+        channels->SelectRecord(10, true);
+        channels->SelectRecord(20, true);
+        QTest::keyClick(channels->Table(), Qt::Key_Up, Qt::AltModifier);
+        QCOMPARE(Sorted(channels->SelectedRecordIndexes()), std::vector<int>({9, 19}));
 
         while (e.window->History().UndoCount() > 0)
             e.window->Undo();
