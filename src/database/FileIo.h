@@ -96,5 +96,11 @@ TDbStatus WriteFileAtomic(const std::string& path, std::span<const std::uint8_t>
 TDbStatus WriteFileInPlace(const std::string& path, std::span<const std::uint8_t> data, const std::string& backupFolder,
                            std::string& backupPath, const TFileOps& ops = TFileOps::System());
 
+// The folder part of a path ("." when it has none) and its last component.
+std::string DirectoryOf(const std::string& path);
+std::string FileNameOf(const std::string& path);
+// The process's file creation mask, read without changing it.
+mode_t CurrentUmask();
+
 // The file a path finally names after following symbolic links (the path itself when it is no link).
 std::string ResolveLinks(const std::string& path);

@@ -17,26 +17,6 @@ TSheetResult TSheetResult::Failure(const std::string& path, const std::string& r
 
 namespace {
 
-std::string DirectoryOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
-std::string FileNameOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-mode_t CurrentUmask() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
-}
-
 bool WriteAll(int fd, const void* data, std::size_t size) {
     const auto* p = static_cast<const char*>(data);
     while (size > 0) {
@@ -56,11 +36,13 @@ bool WriteAll(int fd, const void* data, std::size_t size) {
     return true;
 }
 
-// A temporary file beside the target that is removed again unless it was renamed over the target.
+// A temporary file beside the target that is removed again unless it was renamed over the target. It has
+// the short name of the database writer's temporaries: a target name of the full 255 bytes still fits, and
+// one left by a killed export is swept like theirs.
 class TTempFile {
 public:
     explicit TTempFile(const std::string& target)
-        : m_path(DirectoryOf(target) + "/." + FileNameOf(target) + ".XXXXXX") {
+        : m_path(DirectoryOf(target) + "/" + kTempPrefix + "XXXXXX") {
         m_fd = ::mkostemp(m_path.data(), O_CLOEXEC);
     }
     ~TTempFile() {

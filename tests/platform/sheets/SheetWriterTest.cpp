@@ -485,6 +485,17 @@ TEST(SheetFiles, ASymbolicLinkIsWrittenThroughAndStays) {
     EXPECT_EQ(Entries(dir.Path() / "real"), std::vector<std::string>{"list.csv"});
 }
 
+TEST(SheetFiles, ANameOfTheFullLengthIsWritten) {
+    for (const TSheetFormat format : kFormats) {
+        SCOPED_TRACE("." + std::string(SheetExtension(format)));
+        TTempDir dir;
+        const std::string name = std::string(251, 'x') + "." + std::string(SheetExtension(format)).substr(0, 3);
+        const TSheetResult result = WriteSheet(dir / name, SmallSheet().sheet, format);
+        ASSERT_TRUE(result) << result.message;
+        EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{name});
+    }
+}
+
 TEST(SheetFiles, SheetsTooBigForTheFormatAreRefused) {
     TSheet tall{"Tall", {"No"}, std::vector<std::vector<std::string>>(65536, {"x"})};
     TSheet wide{"Wide", std::vector<std::string>(257, "c"), {}};
