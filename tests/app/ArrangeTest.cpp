@@ -20,25 +20,6 @@
 
 namespace {
 
-// Eight satellites, sixteen transponders (t on satellite t % 8), thirty-two channels (c on transponder c % 16).
-std::unique_ptr<TDatabase> Store() {
-    auto db = FixtureStore();
-    db->SatCount = 8;
-    for (std::size_t s = 0; s < 8; ++s)
-        db->SatList[s].Name = NameOf(("SAT" + std::to_string(s)).c_str());
-    db->TPCount = 16;
-    for (std::size_t t = 0; t < 16; ++t)
-        db->TPList[t] = {static_cast<std::uint8_t>(t % 8), NameOf("N"), static_cast<std::uint16_t>(10000 + t), 27500,
-                         0};
-    db->ChannelSCount = 32;
-    for (std::size_t c = 0; c < 32; ++c) {
-        db->ChannelsS[c].TPIndex = static_cast<std::uint16_t>(c % 16);
-        db->ChannelsS[c].SID = static_cast<std::uint16_t>(100 + c);
-        db->ChannelsS[c].Name = NameOf(("CH" + std::to_string(c)).c_str());
-    }
-    return db;
-}
-
 std::vector<int> Sorted(QList<int> records) {
     std::vector<int> v(records.begin(), records.end());
     std::sort(v.begin(), v.end());
@@ -53,7 +34,7 @@ class ArrangeTest : public QObject {
 private slots:
     void keysMoveTheSelectionAsOneUndoableStep() {
         TEditorFixture e;
-        e.StartWith(*Store());
+        e.StartWith(*MoveStore());
         const auto before = CopyDb(*e.db);
         // A transponder one place up: its channels follow, exactly as a changed "No" makes them.
         TGridView* tps = e.window->SatellitePages().cxGTV_TP();
@@ -96,7 +77,7 @@ private slots:
 
     void movingNeedsTheListsOwnOrder() {
         TEditorFixture e;
-        e.StartWith(*Store());
+        e.StartWith(*MoveStore());
         TGridView* channels = e.window->SatellitePages().cxGTV_Channel();
         channels->SortByColumn(3, Qt::AscendingOrder); // by name
         channels->SetFocusedRecordIndex(5);
@@ -117,7 +98,7 @@ private slots:
 
     void dragAndDropMovesTheSelection() {
         TEditorFixture e;
-        e.StartWith(*Store());
+        e.StartWith(*MoveStore());
         e.window->resize(1000, 700);
         QVERIFY(QTest::qWaitForWindowExposed(e.window.get()));
         TGridView* sats = e.window->SatellitePages().cxGTV_SAT();
@@ -164,7 +145,7 @@ private slots:
 
     void copyTakesTheRowsAsShown() {
         TEditorFixture e;
-        e.StartWith(*Store());
+        e.StartWith(*MoveStore());
         TGridView* channels = e.window->SatellitePages().cxGTV_Channel();
         channels->SortByColumn(4, Qt::DescendingOrder); // SID, as text
         channels->SetSearchText(QStringLiteral("ch2"));
@@ -184,7 +165,7 @@ private slots:
 
     void searchCombinesWithTheHeaderFilters() {
         TEditorFixture e;
-        e.StartWith(*Store());
+        e.StartWith(*MoveStore());
         TGridView* channels = e.window->SatellitePages().cxGTV_Channel();
         channels->ApplyFilterBoxEntry(1, 4 + channels->FilterValues(1).indexOf(QStringLiteral("SAT2")));
         QCOMPARE(channels->RowCount(), 4); // CH2, CH10, CH18, CH26

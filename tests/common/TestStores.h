@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <memory>
 #include <random>
+#include <string>
 
 inline std::unique_ptr<TDatabase> NewDb() {
     return std::make_unique<TDatabase>();
@@ -205,5 +206,25 @@ inline std::unique_ptr<TDatabase> FixtureStore() {
     db->ChannelsT[0] = {{{100, 101, 100, 2, 2, 2, 8}, NameOf("CH23"), 490000, 0, NameOf("Regional")}, 1, 1};
     db->ChannelCCount = 1;
     db->ChannelsC[0] = {{{200, 201, 200, 0, 0, 0, 5}, NameOf("S22"), 314000, 1, NameOf("Cable One")}};
+    return db;
+}
+
+// The fixture store with enough satellite lists to move records about: 8 satellites, 16 transponders (tp t
+// on satellite t % 8) and 32 channels (channel c on transponder c % 16).
+inline std::unique_ptr<TDatabase> MoveStore() {
+    auto db = FixtureStore();
+    db->SatCount = 8;
+    for (std::size_t s = 0; s < 8; ++s)
+        db->SatList[s].Name = NameOf(("SAT" + std::to_string(s)).c_str());
+    db->TPCount = 16;
+    for (std::size_t t = 0; t < 16; ++t)
+        db->TPList[t] = {static_cast<std::uint8_t>(t % 8), NameOf("N"), static_cast<std::uint16_t>(10000 + t), 27500,
+                         0};
+    db->ChannelSCount = 32;
+    for (std::size_t c = 0; c < 32; ++c) {
+        db->ChannelsS[c].TPIndex = static_cast<std::uint16_t>(c % 16);
+        db->ChannelsS[c].SID = static_cast<std::uint16_t>(100 + c);
+        db->ChannelsS[c].Name = NameOf(("CH" + std::to_string(c)).c_str());
+    }
     return db;
 }

@@ -7,6 +7,9 @@
 
 #include <functional>
 
+// Most steps here have no focus to name, and leave the last fields of `TEdit` to their defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace {
 
 // A random change of the kinds the editor makes, declared the way the editor declares it.

@@ -22,27 +22,6 @@
 
 namespace {
 
-// A store for moves and renumbering: 8 satellites, 16 transponders (tp t on satellite t % 8), 32 channels
-// (channel c on transponder c % 16).
-std::unique_ptr<TDatabase> MoveStore() {
-    auto db = NewDb();
-    db->LNBCount = 1;
-    db->LNBList[0].Name = NameOf("LNB");
-    db->SatCount = 8;
-    for (std::size_t s = 0; s < 8; ++s)
-        db->SatList[s].Name = NameOf(("SAT" + std::to_string(s)).c_str());
-    db->TPCount = 16;
-    for (std::size_t t = 0; t < 16; ++t)
-        db->TPList[t] = {static_cast<std::uint8_t>(t % 8), NameOf("N"), static_cast<std::uint16_t>(10000 + t), 27500,
-                         0};
-    db->ChannelSCount = 32;
-    for (std::size_t c = 0; c < 32; ++c) {
-        db->ChannelsS[c].TPIndex = static_cast<std::uint16_t>(c % 16);
-        db->ChannelsS[c].Name = NameOf(("CH" + std::to_string(c)).c_str());
-    }
-    return db;
-}
-
 // What the channel and TP grids show, keyed by the record's own name: satellite and TP texts must follow.
 QMap<QString, QStringList> ChannelView(TSatellitePages& p) {
     QMap<QString, QStringList> view;
