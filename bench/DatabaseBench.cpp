@@ -167,7 +167,7 @@ void BM_History200Cascades(benchmark::State& state) {
     }
     state.counters["MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
     THistory one;
-    one.Push(*db, {"edit channel", {TTouched::Record(TListId::ChannelsS, 7)}, [](TDatabase&) {}});
+    one.Push(*db, {"edit channel", {TTouched::Record(TListId::ChannelsS, 7)}, [](TDatabase&) {}, {}});
     state.counters["one-field edit bytes"] = static_cast<double>(one.Bytes());
 }
 BENCHMARK(BM_History200Cascades)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -72,10 +72,12 @@ public:
         else if (align & Qt::AlignHCenter)
             x = textRect.left() + (textRect.width() - width) / 2;
         const int top = textRect.top() + (textRect.height() - fm.height()) / 2;
-        if (fits)
+        if (!fits)
+            p->drawText(QPoint(x, top + fm.ascent()), elided);
+        else if (cell.laidOut)
             p->drawStaticText(QPoint(x, top), cell.layout);
         else
-            p->drawText(QPoint(x, top + fm.ascent()), elided);
+            p->drawText(QPoint(x, top + fm.ascent()), text);
         p->setPen(kGridLine);
         p->drawLine(option.rect.topRight(), option.rect.bottomRight());
         p->restore();
@@ -84,6 +86,7 @@ public:
 private:
     struct TCellText {
         QStaticText layout;
+        bool laidOut = false; // a name's control bytes (a line break) would break the layout into lines
         int width = 0;
     };
 
@@ -98,9 +101,12 @@ private:
         if (m_cells.size() >= 8192)
             m_cells.clear();
         TCellText cell;
-        cell.layout.setText(text);
-        cell.layout.setTextFormat(Qt::PlainText);
-        cell.layout.prepare(QTransform(), font);
+        cell.laidOut = std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x20; });
+        if (cell.laidOut) {
+            cell.layout.setText(text);
+            cell.layout.setTextFormat(Qt::PlainText);
+            cell.layout.prepare(QTransform(), font);
+        }
         cell.width = fm.horizontalAdvance(text);
         return *m_cells.insert(text, std::move(cell));
     }
