@@ -1,14 +1,14 @@
 // db6: the station database on the command line, for scripts and quick checks.
 
-#include "DatabaseDiff.h"
-#include "DatabaseFile.h"
-#include "DatabaseJson.h"
-#include "DatabaseOps.h"
-#include "GridColumns.h"
-#include "NumberText.h"
-#include "SampleDatabase.h"
-#include "SheetWriter.h"
-#include "TextConstants.h"
+#include "database/DatabaseFile.h"
+#include "database/DatabaseOps.h"
+#include "database/GridColumns.h"
+#include "database/NumberText.h"
+#include "database/SampleDatabase.h"
+#include "database/TextConstants.h"
+#include "interchange/DatabaseDiff.h"
+#include "interchange/DatabaseJson.h"
+#include "interchange/sheets/SheetWriter.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -23,6 +23,9 @@
 #include <string_view>
 #include <unistd.h>
 #include <vector>
+
+using namespace db;
+using namespace ix;
 
 namespace {
 
