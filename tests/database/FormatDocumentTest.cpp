@@ -3,8 +3,8 @@
 // round trips elsewhere cannot see two fields written in each other's place, because the reader makes the
 // same mistake as the writer. Here a field at the wrong offset fails by name.
 
-#include "DatabaseFile.h"
 #include "TestStores.h"
+#include "database/DatabaseFile.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,8 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+using namespace db;
 
 namespace {
 
