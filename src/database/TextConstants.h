@@ -85,6 +85,39 @@ enum class TextId {
     SFilterControlDialogFileFilter,
     // The editor's own, besides those above.
     MoveNeedsOwnOrder,
+    // Names of the editing steps, as the hints of Undo and Redo show them ("Undo: delete 3 channels").
+    EditChange,
+    EditInsertSatellite,
+    EditInsertTransponder,
+    EditInsertChannel,
+    EditInsertPlanEntry,
+    EditDeleteSatellite,
+    EditDeleteTransponder,
+    EditDeleteChannel,
+    EditDeleteChannels,
+    EditDeletePlanEntry,
+    EditDeletePlanEntries,
+    EditMoveSatellite,
+    EditMoveSatellites,
+    EditMoveTransponder,
+    EditMoveTransponders,
+    EditMoveChannel,
+    EditMoveChannels,
+    EditMovePlanEntry,
+    EditMovePlanEntries,
+    EditLNB,
+    EditSatellite,
+    EditTransponder,
+    EditChannel,
+    EditPlanEntry,
+    EditRenamePlan,
+    EditSettings,
+    StepHint,
+    StepsDropped,
+    // The editor's messages.
+    InsertNeedsSatellite,
+    InsertNeedsTransponder,
+    SatelliteHasNoTransponder,
 };
 
 struct TTextConstant {
@@ -93,7 +126,7 @@ struct TTextConstant {
     const char* english;
 };
 
-inline constexpr std::array<TTextConstant, 69> kTextConstants = {{
+inline constexpr auto kTextConstants = std::to_array<TTextConstant>({
     {TextId::Caption, "Caption", "DVB S2-T2-C PC SOFTWARE -"},
     {TextId::SaveChanges, "SaveChanges", "Do you want to save changes?"},
     {TextId::LNBCaption, "LNBCaption", "LNB Details"},
@@ -165,7 +198,41 @@ inline constexpr std::array<TTextConstant, 69> kTextConstants = {{
     {TextId::SFilterControlDialogFileExt, "SFilterControlDialogFileExt", "flt"},
     {TextId::SFilterControlDialogFileFilter, "SFilterControlDialogFileFilter", "Filters (*.flt)|*.flt"},
     {TextId::MoveNeedsOwnOrder, "MoveNeedsOwnOrder", "Sort by No and clear the filter to move records"},
-}};
+    {TextId::EditChange, "EditChange", "change"},
+    {TextId::EditInsertSatellite, "EditInsertSatellite", "insert satellite"},
+    {TextId::EditInsertTransponder, "EditInsertTransponder", "insert transponder"},
+    {TextId::EditInsertChannel, "EditInsertChannel", "insert channel"},
+    {TextId::EditInsertPlanEntry, "EditInsertPlanEntry", "insert plan entry"},
+    {TextId::EditDeleteSatellite, "EditDeleteSatellite", "delete satellite"},
+    {TextId::EditDeleteTransponder, "EditDeleteTransponder", "delete transponder"},
+    {TextId::EditDeleteChannel, "EditDeleteChannel", "delete channel"},
+    {TextId::EditDeleteChannels, "EditDeleteChannels", "delete %1 channels"},
+    {TextId::EditDeletePlanEntry, "EditDeletePlanEntry", "delete plan entry"},
+    {TextId::EditDeletePlanEntries, "EditDeletePlanEntries", "delete %1 plan entries"},
+    {TextId::EditMoveSatellite, "EditMoveSatellite", "move satellite"},
+    {TextId::EditMoveSatellites, "EditMoveSatellites", "move %1 satellites"},
+    {TextId::EditMoveTransponder, "EditMoveTransponder", "move transponder"},
+    {TextId::EditMoveTransponders, "EditMoveTransponders", "move %1 transponders"},
+    {TextId::EditMoveChannel, "EditMoveChannel", "move channel"},
+    {TextId::EditMoveChannels, "EditMoveChannels", "move %1 channels"},
+    {TextId::EditMovePlanEntry, "EditMovePlanEntry", "move plan entry"},
+    {TextId::EditMovePlanEntries, "EditMovePlanEntries", "move %1 plan entries"},
+    {TextId::EditLNB, "EditLNB", "edit LNB"},
+    {TextId::EditSatellite, "EditSatellite", "edit satellite"},
+    {TextId::EditTransponder, "EditTransponder", "edit transponder"},
+    {TextId::EditChannel, "EditChannel", "edit channel"},
+    {TextId::EditPlanEntry, "EditPlanEntry", "edit plan entry"},
+    {TextId::EditRenamePlan, "EditRenamePlan", "rename plan"},
+    {TextId::EditSettings, "EditSettings", "change device settings"},
+    {TextId::StepHint, "StepHint", "%1: %2"},
+    {TextId::StepsDropped, "StepsDropped", "%1 (older steps are gone: at most %2 steps or %3 MB are kept)"},
+    {TextId::InsertNeedsSatellite, "InsertNeedsSatellite",
+     "A transponder belongs to a satellite: add a satellite first."},
+    {TextId::InsertNeedsTransponder, "InsertNeedsTransponder",
+     "A channel belongs to a transponder: add a transponder first."},
+    {TextId::SatelliteHasNoTransponder, "SatelliteHasNoTransponder",
+     "The chosen satellite has no transponder. Choose another satellite, or add a transponder to this one first."},
+});
 
 class TTextConstants {
 public:
