@@ -9,6 +9,7 @@
 #include "SampleDatabase.h"
 #include "SheetWriter.h"
 #include "TextConstants.h"
+#include "TuningCommands.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -40,7 +41,18 @@ constexpr const char* kUsage =
     "                 write one list as CSV with the columns and texts the editor's grid shows; LIST is\n"
     "                 lnbs, satellites, transponders, channels-s, plan-t N, plan-c N, channels-t or\n"
     "                 channels-c (N: the plan's number, 1 to 30)\n"
+    "  export --satellites-xml FILE OUT\n"
+    "                 write the satellites and transponders of FILE as satellites.xml to OUT (- for standard\n"
+    "                 output)\n"
     "  import IN OUT  read the JSON in IN (- for standard input) and write it as a database to OUT\n"
+    "  update FILE SOURCE OUT [--position POS] [--plan N] [--name NAME] [--region NAME] [--prune]\n"
+    "                 bring the transponders, channels and channel tables of SOURCE (satellites.xml,\n"
+    "                 terrestrial.xml, cables.xml, a DVBv5 scan table or a VDR channels.conf) into FILE\n"
+    "                 and write the result to OUT; prints what was added, updated, removed and skipped.\n"
+    "                 --position: where a satellite table without positions belongs (28.2E, 0.8W);\n"
+    "                 --plan N: the plan (1 to 30) a terrestrial or cable table replaces, --name its new\n"
+    "                 name; --region: which region of a file with several; --prune: remove the\n"
+    "                 transponders of the imported satellites that SOURCE no longer lists\n"
     "  diff A B       show what was added, removed, changed and moved from A to B;\n"
     "                 exit status 0 when equal, 1 when different, 2 on trouble\n";
 
@@ -117,14 +129,15 @@ int Sample(const std::string& out) {
     return 0;
 }
 
-// The arguments of a command that takes options: COMMAND [--OPTION VALUE]... ARG... Options may stand
-// anywhere, "-" is an argument, and "--" ends the options.
+// The arguments of a command that takes options: COMMAND [--OPTION VALUE | --FLAG]... ARG... Options may
+// stand anywhere, "-" is an argument, and "--" ends the options. A flag is kept with an empty value.
 struct TCommandLine {
     std::vector<std::string> args;
     std::map<std::string, std::string, std::less<>> options;
 };
 
-std::optional<TCommandLine> ParseCommandLine(int argc, char** argv, std::span<const std::string_view> options) {
+std::optional<TCommandLine> ParseCommandLine(int argc, char** argv, std::span<const std::string_view> options,
+                                             std::span<const std::string_view> flags) {
     TCommandLine line;
     bool optionsEnded = false;
     for (int i = 2; i < argc; ++i) {
@@ -135,6 +148,8 @@ std::optional<TCommandLine> ParseCommandLine(int argc, char** argv, std::span<co
             optionsEnded = true;
         } else if (std::find(options.begin(), options.end(), arg) != options.end() && i + 1 < argc) {
             line.options[std::string(arg)] = argv[++i];
+        } else if (std::find(flags.begin(), flags.end(), arg) != flags.end()) {
+            line.options[std::string(arg)] = "";
         } else {
             std::fprintf(stderr, "db6: unknown option or option without its value: %s\n", argv[i]);
             return std::nullopt;
@@ -224,6 +239,8 @@ int ExportCsv(const TCommandLine& line) {
 int Export(const TCommandLine& line) {
     if (line.options.count("--csv"))
         return ExportCsv(line);
+    if (line.options.count("--satellites-xml"))
+        return line.args.size() == 2 ? ExportSatellitesXmlCommand(line.args[0], line.args[1]) : Usage(stderr, 2);
     if (line.args.size() != 2)
         return Usage(stderr, 2);
     const std::string& in = line.args[0];
@@ -309,18 +326,24 @@ int main(int argc, char** argv) {
     struct TOptionCommand {
         std::string_view name;
         std::span<const std::string_view> options;
+        std::span<const std::string_view> flags;
         int (*run)(const TCommandLine&);
     };
     static constexpr std::string_view kExportOptions[] = {"--csv"};
+    static constexpr std::string_view kExportFlags[] = {"--satellites-xml"};
+    static constexpr std::string_view kUpdateOptions[] = {"--position", "--plan", "--name", "--region"};
+    static constexpr std::string_view kUpdateFlags[] = {"--prune"};
     const TOptionCommand optionCommands[] = {
-        {"export", kExportOptions, Export},
-        {"import", {}, Import},
-        {"diff", {}, Diff},
+        {"export", kExportOptions, kExportFlags, Export},
+        {"import", {}, {}, Import},
+        {"diff", {}, {}, Diff},
+        {"update", kUpdateOptions, kUpdateFlags,
+         [](const TCommandLine& l) { return UpdateCommand(l.args, l.options); }},
     };
     for (const TOptionCommand& c : optionCommands) {
         if (command != c.name)
             continue;
-        const std::optional<TCommandLine> line = ParseCommandLine(argc, argv, c.options);
+        const std::optional<TCommandLine> line = ParseCommandLine(argc, argv, c.options, c.flags);
         return line ? c.run(*line) : Usage(stderr, 2);
     }
     std::fprintf(stderr, "db6: unknown command or wrong number of arguments\n");
