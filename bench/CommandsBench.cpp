@@ -1,20 +1,27 @@
 // Each editing command once on a full-capacity store, through the real main window with its grids
 // refreshed and repainted, offscreen. The store is put back (untimed) before every run.
 
-#include "BandPages.h"
-#include "ChannelDialog.h"
-#include "MainWindow.h"
-#include "NameEdit.h"
-#include "SatDialog.h"
-#include "SatellitePages.h"
 #include "ScriptedPrompter.h"
-#include "SpinEdit.h"
 #include "TestStores.h"
+#include "app/MainWindow.h"
+#include "editor/NameFields.h"
+#include "satellite/ChannelDialog.h"
+#include "satellite/SatDialog.h"
+#include "satellite/SatellitePages.h"
+#include "terrestrial_cable/BandPages.h"
+#include "widgets/SpinEdit.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+using namespace db;
+using namespace widgets;
+using namespace editor;
+using namespace sat;
+using namespace tc;
+using namespace app;
 
 namespace {
 

@@ -1,15 +1,17 @@
 // Reading and writing a full database from memory, measured beside a plain memcpy of the same bytes, and
 // the cascading and multi-deletes at full capacity.
 
-#include "DatabaseFile.h"
-#include "DatabaseOps.h"
-#include "History.h"
 #include "TestStores.h"
+#include "database/DatabaseFile.h"
+#include "database/DatabaseOps.h"
+#include "database/History.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <numeric>
+
+using namespace db;
 
 namespace {
 

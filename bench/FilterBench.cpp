@@ -1,13 +1,15 @@
 // Filtering a full channel grid: 5000 rows, a three-condition filter (satellites not in a list, a frequency
 // range and a name pattern), evaluated alone and through the grid's proxy as a filter change runs it.
 
-#include "GridModel.h"
+#include "widgets/GridModel.h"
 
 #include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
 #include <random>
+
+using namespace widgets;
 
 namespace {
 

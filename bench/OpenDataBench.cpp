@@ -1,12 +1,15 @@
 // The JSON form and the diff at full capacity: export and import of a store with every list full, and the
 // diff of two full stores that differ by a few deletes, inserts, moves and edits.
 
-#include "DatabaseDiff.h"
-#include "DatabaseJson.h"
-#include "DatabaseOps.h"
 #include "TestStores.h"
+#include "database/DatabaseOps.h"
+#include "interchange/DatabaseDiff.h"
+#include "interchange/DatabaseJson.h"
 
 #include <benchmark/benchmark.h>
+
+using namespace db;
+using namespace ix;
 
 namespace {
 

@@ -1,13 +1,18 @@
 // RefreshAll of the real main window on a database filled to every capacity, offscreen.
 
-#include "MainWindow.h"
 #include "ScriptedPrompter.h"
 #include "TestStores.h"
+#include "app/MainWindow.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+using namespace db;
+using namespace widgets;
+using namespace editor;
+using namespace app;
 
 namespace {
 

@@ -1,14 +1,16 @@
 // Writing a 5000-row, 12-column list, like a full channel grid, in each export format: the whole file
 // written and renamed into place (flush included), and for .xls the encoding in memory alone.
 
-#include "SheetInternal.h"
-#include "SheetWriter.h"
+#include "interchange/sheets/SheetInternal.h"
+#include "interchange/sheets/SheetWriter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+using namespace ix;
 
 namespace {
 

@@ -1,16 +1,18 @@
 #include "FuzzOps.h"
 
-#include "DatabaseFile.h"
-#include "DatabaseOps.h"
 #include "FuzzInput.h"
 #include "FuzzScratch.h"
 #include "TestStores.h"
+#include "database/DatabaseFile.h"
+#include "database/DatabaseOps.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <span>
 #include <vector>
+
+using namespace db;
 
 namespace {
 

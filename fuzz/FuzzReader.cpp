@@ -1,11 +1,13 @@
 #include "FuzzReader.h"
 
-#include "DatabaseFile.h"
 #include "TestStores.h"
+#include "database/DatabaseFile.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+
+using namespace db;
 
 namespace {
 

@@ -47,7 +47,8 @@ void CheckSet(const ix::TTuningSet& set) {
 void CheckRead(const ix::TTuningRead& read) {
     if (read.ok())
         CheckSet(read.set);
-    else if (read.error->reason != TextId::TuningNotWellFormed && read.error->reason != TextId::TuningUnknownFormat)
+    else if (read.error->reason != db::TextId::TuningNotWellFormed &&
+             read.error->reason != db::TextId::TuningUnknownFormat)
         Violation("unexpected failure");
 }
 

@@ -1,9 +1,9 @@
 #include "FuzzWrite.h"
 
 #include "FaultyFileOps.h"
-#include "FileIo.h"
 #include "FuzzInput.h"
 #include "FuzzScratch.h"
+#include "database/FileIo.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +12,8 @@
 #include <optional>
 #include <sys/xattr.h>
 #include <vector>
+
+using namespace db;
 
 namespace fs = std::filesystem;
 

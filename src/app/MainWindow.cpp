@@ -1,28 +1,28 @@
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 
-#include "BandChannelDialog.h"
-#include "BandPages.h"
-#include "ChannelDialog.h"
-#include "Database.h"
-#include "DatabaseFile.h"
-#include "DatabaseOps.h"
-#include "FormTexts.h"
-#include "FreqDialog.h"
-#include "GridExport.h"
-#include "GridPage.h"
-#include "IniFile.h"
-#include "KeyIndicators.h"
-#include "LNBDialog.h"
-#include "LanguageManager.h"
-#include "Lists.h"
-#include "Prompter.h"
-#include "Ribbon.h"
-#include "SatDialog.h"
-#include "SatellitePages.h"
-#include "SaveDatabase.h"
-#include "SettingsDialog.h"
-#include "Splash.h"
-#include "TPDialog.h"
+#include "app/Splash.h"
+#include "database/Database.h"
+#include "database/DatabaseFile.h"
+#include "database/DatabaseOps.h"
+#include "database/Lists.h"
+#include "database/SaveDatabase.h"
+#include "editor/GridExport.h"
+#include "editor/GridPage.h"
+#include "satellite/ChannelDialog.h"
+#include "satellite/LNBDialog.h"
+#include "satellite/SatDialog.h"
+#include "satellite/SatellitePages.h"
+#include "satellite/TPDialog.h"
+#include "settings/SettingsDialog.h"
+#include "terrestrial_cable/BandChannelDialog.h"
+#include "terrestrial_cable/BandPages.h"
+#include "terrestrial_cable/FreqDialog.h"
+#include "widgets/FormTexts.h"
+#include "widgets/IniFile.h"
+#include "widgets/KeyIndicators.h"
+#include "widgets/LanguageManager.h"
+#include "widgets/Prompter.h"
+#include "widgets/Ribbon.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -49,6 +49,16 @@
 
 #include <algorithm>
 #include <memory>
+
+namespace app {
+
+using namespace db;
+using namespace ix;
+using namespace widgets;
+using namespace editor;
+using namespace sat;
+using namespace tc;
+using namespace settings;
 
 namespace {
 
@@ -816,3 +826,5 @@ void Tf_main::About() {
     if (m_splash)
         m_splash->ShowModal();
 }
+
+} // namespace app

@@ -4,11 +4,11 @@
 // the band switch and the usage bars. The lists themselves live in the satellite and terrestrial/cable
 // page objects; this window composes them and is their editor context.
 
-#include "EditorContext.h"
-#include "History.h"
-#include "ProgramPaths.h"
-#include "Prompter.h"
-#include "TextConstants.h"
+#include "app/ProgramPaths.h"
+#include "database/History.h"
+#include "database/TextConstants.h"
+#include "editor/EditorContext.h"
+#include "widgets/Prompter.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -22,25 +22,47 @@ class QActionGroup;
 class QComboBox;
 class QLabel;
 class QTabWidget;
+namespace db {
+struct TDbStatus;
+} // namespace db
+namespace widgets {
 class TFormTexts;
 class TLanguageManager;
 class TRibbonGroup;
-class TBandPages;
-class TF_Channel;
-class TF_Channels;
-class TF_Freq;
-class TF_LNB;
-class TF_SAT;
-class TF_TP;
-class TF_Settings;
-class TF_Splash;
-class TGridPage;
 class TGridView;
 class TIniFile;
 class TKeyIndicators;
 class TRibbonProgress;
+} // namespace widgets
+namespace editor {
+class TGridPage;
+} // namespace editor
+namespace sat {
+class TF_Channels;
+class TF_LNB;
+class TF_SAT;
+class TF_TP;
 class TSatellitePages;
-struct TDbStatus;
+} // namespace sat
+namespace tc {
+class TBandPages;
+class TF_Channel;
+class TF_Freq;
+} // namespace tc
+namespace settings {
+class TF_Settings;
+} // namespace settings
+
+namespace app {
+
+using namespace db;
+using namespace widgets;
+using namespace editor;
+using namespace sat;
+using namespace tc;
+using namespace settings;
+
+class TF_Splash;
 
 class Tf_main : public QMainWindow, public TEditorContext {
     Q_OBJECT
@@ -213,3 +235,5 @@ private:
     TF_Channel* m_fChannelT = nullptr;
     std::function<void(QDialog*)> m_modalRunner;
 };
+
+} // namespace app

@@ -1,10 +1,12 @@
-#include "ProgramPaths.h"
+#include "app/ProgramPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+
+namespace app {
 
 #ifndef ZTQ_SHARE_FROM_BIN
 #error "ZTQ_SHARE_FROM_BIN: the share folder relative to the executable's, set by the build"
@@ -55,3 +57,5 @@ TProgramPaths ProgramPaths() {
     QDir().mkpath(paths.dataDir);
     return paths;
 }
+
+} // namespace app

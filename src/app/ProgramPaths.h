@@ -9,6 +9,8 @@
 
 #include <functional>
 
+namespace app {
+
 struct TProgramPaths {
     QString dataDir;  // the working copy "DVB_ZTQ.db6" and the settings file "DVB_ZTQ.ini": read and written
     QString shareDir; // "help.pdf" and the language files "*.lng": only read
@@ -43,3 +45,5 @@ QString InstalledShareFromBin();
 // The paths of this process: its executable's folder, the real user data folder (created when it is
 // used) and a real write test.
 TProgramPaths ProgramPaths();
+
+} // namespace app

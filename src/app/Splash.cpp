@@ -1,4 +1,4 @@
-#include "Splash.h"
+#include "app/Splash.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QSvgRenderer>
 #include <QTimer>
+
+namespace app {
 
 TF_Splash::TF_Splash(QWidget* parent)
     : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -69,3 +71,5 @@ void TF_Splash::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
         Image1Click();
 }
+
+} // namespace app

@@ -7,6 +7,8 @@
 
 class QTimer;
 
+namespace app {
+
 class TF_Splash : public QDialog {
     Q_OBJECT
 public:
@@ -28,3 +30,5 @@ private:
     QPixmap m_picture;
     QTimer* m_timer;
 };
+
+} // namespace app

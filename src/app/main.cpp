@@ -1,9 +1,9 @@
-#include "Database.h"
-#include "LanguageManager.h"
-#include "MainWindow.h"
-#include "ProgramPaths.h"
-#include "Prompter.h"
-#include "Splash.h"
+#include "app/MainWindow.h"
+#include "app/ProgramPaths.h"
+#include "app/Splash.h"
+#include "database/Database.h"
+#include "widgets/LanguageManager.h"
+#include "widgets/Prompter.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -18,6 +18,11 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+
+using namespace db;
+using namespace widgets;
+using namespace editor;
+using namespace app;
 
 namespace {
 

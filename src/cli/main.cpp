@@ -1,15 +1,18 @@
 // db6: the station database on the command line, for scripts and quick checks.
 
-#include "DatabaseDiff.h"
-#include "DatabaseFile.h"
-#include "DatabaseJson.h"
-#include "DatabaseOps.h"
-#include "GridColumns.h"
-#include "NumberText.h"
-#include "SampleDatabase.h"
-#include "SheetWriter.h"
-#include "TextConstants.h"
-#include "TuningCommands.h"
+#include "database/DatabaseFile.h"
+#include "database/DatabaseOps.h"
+#include "database/GridColumns.h"
+#include "database/NumberText.h"
+#include "database/SampleDatabase.h"
+#include "database/TextConstants.h"
+#include "interchange/DatabaseDiff.h"
+#include "interchange/DatabaseJson.h"
+#include "interchange/TuningFile.h"
+#include "interchange/TuningFormats.h"
+#include "interchange/TuningMerge.h"
+#include "interchange/TuningText.h"
+#include "interchange/sheets/SheetWriter.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -24,6 +27,9 @@
 #include <string_view>
 #include <unistd.h>
 #include <vector>
+
+using namespace db;
+using namespace ix;
 
 namespace {
 
@@ -236,11 +242,38 @@ int ExportCsv(const TCommandLine& line) {
     return 0;
 }
 
+// A database's satellites and transponders as satellites.xml.
+int ExportSatellitesXml(const TCommandLine& line) {
+    if (line.args.size() != 2)
+        return Usage(stderr, 2);
+    const std::string& in = line.args[0];
+    const std::string& out = line.args[1];
+    auto db = std::make_unique<TDatabase>();
+    if (const TDbStatus status = ReadDatabase(in, *db); !status.ok())
+        return Refuse(in + ": " + status.message);
+    const std::string xml = WriteSatellitesXml(TuningSetFromDatabase(*db));
+    // A transponder whose satellite is past the end of the list has no <sat> to stand in.
+    const auto orphans = std::count_if(db->TPList.begin(), db->TPList.begin() + db->TPCount,
+                                       [&](const TTPRec& tp) { return tp.SatIndex >= db->SatCount; });
+    if (orphans > 0)
+        std::fprintf(stderr, "warning: %td transponders belong to no satellite of the list and are left out\n",
+                     orphans);
+    if (out == "-") {
+        if (std::fwrite(xml.data(), 1, xml.size(), stdout) != xml.size() || std::fflush(stdout) != 0)
+            return Refuse(TDbStatus::FromErrno(errno).message);
+        return 0;
+    }
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(xml.data());
+    if (const TDbStatus status = WriteFileAtomic(out, {bytes, xml.size()}); !status.ok())
+        return Refuse(out + ": " + status.message);
+    return 0;
+}
+
 int Export(const TCommandLine& line) {
     if (line.options.count("--csv"))
         return ExportCsv(line);
     if (line.options.count("--satellites-xml"))
-        return line.args.size() == 2 ? ExportSatellitesXmlCommand(line.args[0], line.args[1]) : Usage(stderr, 2);
+        return ExportSatellitesXml(line);
     if (line.args.size() != 2)
         return Usage(stderr, 2);
     const std::string& in = line.args[0];
@@ -286,6 +319,69 @@ int Import(const TCommandLine& line) {
     return 0;
 }
 
+// Tuning lists into a database: exit 0 with the report on standard output; 1 with the reason on standard
+// error and nothing written.
+int Update(const TCommandLine& line) {
+    if (line.args.size() != 3)
+        return Usage(stderr, 2);
+    const std::string& path = line.args[0];
+    const std::string& source = line.args[1];
+    const std::string& out = line.args[2];
+    const TTextConstants texts;
+
+    TMergeOptions merge;
+    if (const auto it = line.options.find("--position"); it != line.options.end()) {
+        merge.position = ParseOrbitalPosition(it->second);
+        if (!merge.position)
+            return Refuse("db6: --position takes an orbital position such as 28.2E or 0.8W, not '" + it->second + "'");
+    }
+    if (const auto it = line.options.find("--plan"); it != line.options.end()) {
+        const std::optional<std::int32_t> n = TextToInt(it->second);
+        if (!n || *n < 1 || *n > static_cast<int>(TDatabase::PlanCount))
+            return Refuse("db6: --plan takes a plan's number, 1 to 30, not '" + it->second + "'");
+        merge.plan = *n - 1;
+    }
+    if (const auto it = line.options.find("--name"); it != line.options.end())
+        merge.planName = it->second;
+    if (const auto it = line.options.find("--region"); it != line.options.end())
+        merge.region = it->second;
+    merge.prune = line.options.count("--prune") > 0;
+
+    auto db = std::make_unique<TDatabase>();
+    if (const TDbStatus status = ReadDatabase(path, *db); !status.ok())
+        return Refuse(path + ": " + status.message);
+    const TTuningFile file = ReadTuningFile(source);
+    if (!file.ok())
+        return Refuse(ReadErrorText(texts, *file.error, source));
+    const TTuningRead read = ReadTuning(file.bytes, FileNameOf(source));
+    if (!read.ok())
+        return Refuse(ReadErrorText(texts, *read.error, source));
+
+    const TMergeResult result = MergeTuning(*db, read.set, merge);
+    if (!result.ok()) {
+        Refuse(RefusalText(texts, *result.refusal));
+        // The editor asks for these in its dialog; here they are options.
+        static const std::map<TextId, const char*> kOptionFor = {
+            {TextId::TuningNoPosition, "--position POS"},
+            {TextId::TuningChoosePlan, "--plan N"},
+            {TextId::TuningChooseRegion, "--region NAME"},
+        };
+        if (const auto hint = kOptionFor.find(result.refusal->reason); hint != kOptionFor.end())
+            std::fprintf(stderr, "db6: give it with %s\n", hint->second);
+        // Why a list gave nothing: its lines that were left out.
+        if (result.refusal->reason == TextId::TuningNothing) {
+            for (const std::string& text : ReportLines(texts, result.report))
+                std::fprintf(stderr, "%s\n", text.c_str());
+        }
+        return 1;
+    }
+    if (const TDbStatus status = WriteDatabase(out, *db); !status.ok())
+        return Refuse(out + ": " + status.message);
+    for (const std::string& text : ReportLines(texts, result.report))
+        std::printf("%s\n", text.c_str());
+    return 0;
+}
+
 // Exit status as diff(1): 0 equal, 1 different, 2 when a file cannot be read.
 int Diff(const TCommandLine& line) {
     if (line.args.size() != 2)
@@ -322,7 +418,7 @@ int main(int argc, char** argv) {
         return Copy(argv[2], argv[3]);
     if (command == "sample" && argc == 3)
         return Sample(argv[2]);
-    // The commands with options, and the options each takes (all with a value).
+    // The commands with options, the options each takes with a value, and its flags.
     struct TOptionCommand {
         std::string_view name;
         std::span<const std::string_view> options;
@@ -337,8 +433,7 @@ int main(int argc, char** argv) {
         {"export", kExportOptions, kExportFlags, Export},
         {"import", {}, {}, Import},
         {"diff", {}, {}, Diff},
-        {"update", kUpdateOptions, kUpdateFlags,
-         [](const TCommandLine& l) { return UpdateCommand(l.args, l.options); }},
+        {"update", kUpdateOptions, kUpdateFlags, Update},
     };
     for (const TOptionCommand& c : optionCommands) {
         if (command != c.name)

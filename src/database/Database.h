@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace db {
+
 // A name field: 16 bytes of 8-bit characters, NUL-padded. Kept as raw bytes so that a record that is not
 // edited keeps every byte, even bytes after an inner NUL.
 using TName = std::array<std::uint8_t, 16>;
@@ -230,3 +232,5 @@ std::string NameToStr(const TName& name);
 // becomes '?', so every character is exactly one byte.
 std::string Latin1ToUtf8(std::string_view latin1);
 std::string Utf8ToLatin1(std::string_view utf8);
+
+} // namespace db

@@ -1,9 +1,11 @@
-#include "DatabaseFile.h"
+#include "database/DatabaseFile.h"
 
-#include "FileLayout.h"
+#include "database/FileLayout.h"
 
 #include <cassert>
 #include <cstring>
+
+namespace db {
 
 namespace {
 
@@ -303,3 +305,5 @@ TDbStatus WriteDatabase(const std::string& path, const TDatabase& db, const TFil
     const std::vector<std::uint8_t> bytes = SerializeDatabase(db);
     return WriteFileAtomic(path, bytes, ops);
 }
+
+} // namespace db

@@ -7,15 +7,17 @@
 // Writing goes to a temporary file beside the target that is flushed and then renamed over it, so a
 // failed write never replaces a good file with a partial one.
 
-#include "Database.h"
-#include "DbStatus.h"
-#include "FileIo.h"
+#include "database/Database.h"
+#include "database/DbStatus.h"
+#include "database/FileIo.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
+
+namespace db {
 
 // Sizes of a file with every list empty and with every list full.
 inline constexpr std::size_t kEmptyDatabaseFileSize = 21487;
@@ -33,3 +35,5 @@ std::vector<std::uint8_t> SerializeDatabase(const TDatabase& db);
 
 TDbStatus ReadDatabase(const std::string& path, TDatabase& db);
 TDbStatus WriteDatabase(const std::string& path, const TDatabase& db, const TFileOps& ops = TFileOps::System());
+
+} // namespace db

@@ -1,10 +1,12 @@
-#include "DatabaseOps.h"
+#include "database/DatabaseOps.h"
 
-#include "ListOps.h"
+#include "database/ListOps.h"
 
 #include <algorithm>
 #include <numeric>
 #include <vector>
+
+namespace db {
 
 // The cascading deletes are single passes over the dependent lists: deleting a satellite that owns every
 // transponder and channel costs one walk of each list, not one walk per removed record.
@@ -321,3 +323,5 @@ int TotalEntries(const std::array<TFreqPlan, TDatabase::PlanCount>& plans) {
     return std::accumulate(plans.begin(), plans.end(), 0,
                            [](int sum, const TFreqPlan& p) { return sum + p.EntryCount; });
 }
+
+} // namespace db

@@ -4,10 +4,12 @@
 // records: cascading deletes, multi-deletes, moves with renumbering, and the records an insert appends.
 // None of them touches a view or the modified state; the GUI calls them and then refreshes.
 
-#include "Database.h"
+#include "database/Database.h"
 
 #include <span>
 #include <vector>
+
+namespace db {
 
 // Cascading deletes. A position at or beyond the list's count changes nothing.
 void DeleteChannelS(TDatabase& db, std::size_t pos);
@@ -69,3 +71,5 @@ int InsertPlanEntry(TFreqPlan& plan);
 
 // Sum of the entry counts of a band's 30 plans.
 int TotalEntries(const std::array<TFreqPlan, TDatabase::PlanCount>& plans);
+
+} // namespace db

@@ -1,6 +1,8 @@
-#include "DbStatus.h"
+#include "database/DbStatus.h"
 
 #include <cerrno>
+
+namespace db {
 
 TDbStatus TDbStatus::Io(int code) {
     return {Kind::Io, code, IoErrorText(code)};
@@ -52,3 +54,5 @@ std::string IoErrorText(int code) {
         return "I/O error " + std::to_string(code);
     }
 }
+
+} // namespace db

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace db {
+
 struct TDbStatus {
     enum class Kind { Ok, Format, Io };
 
@@ -35,3 +37,5 @@ inline constexpr int kIoTooManyOpenFiles = 4;
 inline constexpr int kIoAccessDenied = 5;
 inline constexpr int kIoReadBeyondEnd = 100;
 inline constexpr int kIoDiskFull = 101;
+
+} // namespace db

@@ -5,11 +5,13 @@
 // place (TEditorContext::Apply), which marks the database modified and refreshes exactly the views that
 // show what was touched.
 
-#include "Lists.h"
+#include "database/Lists.h"
 
 #include <functional>
 #include <string>
 #include <vector>
+
+namespace db {
 
 struct TTouched {
     enum class Kind {
@@ -54,3 +56,5 @@ struct TEdit {
     // the change touched, or its neighbour.
     int undoFocus = -1;
 };
+
+} // namespace db

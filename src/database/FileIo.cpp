@@ -1,4 +1,4 @@
-#include "FileIo.h"
+#include "database/FileIo.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+
+namespace db {
 
 ssize_t TFileOps::SystemWrite(int fd, const void* data, std::size_t size) {
     return ::write(fd, data, size);
@@ -651,3 +653,5 @@ TDbStatus WriteFileInPlace(const std::string& path, std::span<const std::uint8_t
         return Errno();
     return TDbStatus::Ok();
 }
+
+} // namespace db

@@ -4,7 +4,7 @@
 // database tools. Plain POSIX (Linux); the seam `TFileOps` lets tests fail any step of a write the way a
 // full disk, a failing device or a vanished folder would.
 
-#include "DbStatus.h"
+#include "database/DbStatus.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +12,8 @@
 #include <string>
 #include <sys/types.h>
 #include <vector>
+
+namespace db {
 
 // Every system call of a write whose failure the writer must survive. The defaults are the system's own
 // calls, so a test changes only the ones it wants to fail: `TFileOps ops; ops.rename = &Failing;`. As on
@@ -104,3 +106,5 @@ mode_t CurrentUmask();
 
 // The file a path finally names after following symbolic links (the path itself when it is no link).
 std::string ResolveLinks(const std::string& path);
+
+} // namespace db

@@ -7,11 +7,13 @@
 // A stream offers Signature(), Section(k), List(k, array, count, fields), Plan(k, plan, fields) and
 // Block(fn). Inside those, records are visited with an "io" that offers U8/U16/U32/S8/S16/Name/Bytes.
 
-#include "Database.h"
+#include "database/Database.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+
+namespace db {
 
 namespace layout {
 
@@ -295,3 +297,5 @@ void Walk(Stream& s, TDatabase& db) {
 }
 
 } // namespace layout
+
+} // namespace db

@@ -1,7 +1,9 @@
-#include "GridColumns.h"
+#include "database/GridColumns.h"
 
-#include "NumberText.h"
-#include "ValueLabels.h"
+#include "database/NumberText.h"
+#include "database/ValueLabels.h"
+
+namespace db {
 
 namespace {
 
@@ -324,3 +326,5 @@ std::string CellText(const TColumn& column, const TCellValue& value, std::string
                               : std::get<double>(value);
     return FormatNumber(number, column.format, decimalPoint);
 }
+
+} // namespace db

@@ -5,9 +5,9 @@
 // these tables, and exports take their header and texts from the same tables, so a grid and its export
 // cannot disagree. Plain C++: the db6 tool writes exactly the texts the grids show.
 
-#include "Database.h"
-#include "Lists.h"
-#include "TextConstants.h"
+#include "database/Database.h"
+#include "database/Lists.h"
+#include "database/TextConstants.h"
 
 #include <array>
 #include <cstdint>
@@ -15,6 +15,8 @@
 #include <string_view>
 #include <variant>
 #include <vector>
+
+namespace db {
 
 enum class TCellKind { Integer, Float, Text };
 enum class TCellAlign { Left, Centre, Right };
@@ -67,3 +69,5 @@ const TGridTable& GridTable(TGridId id);
 
 // The text a grid shows for a cell: numbers in the column's display format with `decimalPoint`.
 std::string CellText(const TColumn& column, const TCellValue& value, std::string_view decimalPoint = ".");
+
+} // namespace db

@@ -1,7 +1,9 @@
-#include "History.h"
+#include "database/History.h"
 
 #include <algorithm>
 #include <cstring>
+
+namespace db {
 
 namespace {
 
@@ -216,3 +218,5 @@ void THistory::Trim() {
         m_undo.pop_front();
     }
 }
+
+} // namespace db

@@ -6,8 +6,8 @@
 // every step costs one copy of what it touched, and the store comes back exactly, stale slots beyond the
 // counts and kept bytes included. The store operations know nothing of this.
 
-#include "Database.h"
-#include "Edit.h"
+#include "database/Database.h"
+#include "database/Edit.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +15,8 @@
 #include <span>
 #include <string>
 #include <vector>
+
+namespace db {
 
 // A byte range of the store.
 struct TRegion {
@@ -68,3 +70,5 @@ private:
     std::deque<TStep> m_redo;
     std::size_t m_bytes = 0;
 };
+
+} // namespace db

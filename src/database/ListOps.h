@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <span>
 
+namespace db {
+
 // Removes `pos`; the following records move down one place. The slot that was last keeps its old contents.
 template <class T, std::size_t N, class Count>
 void RemoveAt(std::array<T, N>& list, Count& count, std::size_t pos) {
@@ -73,3 +75,5 @@ int Append(std::array<T, N>& list, Count& count, const T& record) {
     count = static_cast<Count>(count + 1);
     return static_cast<int>(count) - 1;
 }
+
+} // namespace db

@@ -1,6 +1,8 @@
-#include "Lists.h"
+#include "database/Lists.h"
 
-#include "DatabaseOps.h"
+#include "database/DatabaseOps.h"
+
+namespace db {
 
 namespace {
 
@@ -97,3 +99,5 @@ void ReorderList(TDatabase& db, TListId list, int plan, std::span<const std::siz
         break;
     }
 }
+
+} // namespace db

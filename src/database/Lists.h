@@ -3,12 +3,14 @@
 // The lists of the store by name, the band description that lets the terrestrial and cable lists be
 // handled by one piece of code, and the rules an insert must meet.
 
-#include "Database.h"
+#include "database/Database.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+
+namespace db {
 
 enum class TListId : std::uint8_t {
     LNBs,
@@ -65,3 +67,5 @@ TInsertCheck CheckInsert(const TDatabase& db, TListId list, int plan = 0);
 // Puts the records of a list (for plan lists, of plan `plan`) in `order` (see BlockMoveOrder), the records
 // that refer to them following. The LNB list and the settings have no order to change.
 void ReorderList(TDatabase& db, TListId list, int plan, std::span<const std::size_t> order);
+
+} // namespace db

@@ -1,8 +1,10 @@
-#include "Database.h"
+#include "database/Database.h"
 
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
+
+namespace db {
 
 static_assert(std::is_trivially_copyable_v<TDatabase>, "the store is plain bytes");
 
@@ -72,3 +74,5 @@ std::string Utf8ToLatin1(std::string_view utf8) {
     }
     return out;
 }
+
+} // namespace db

@@ -1,8 +1,10 @@
-#include "NumberText.h"
+#include "database/NumberText.h"
 
 #include <array>
 #include <charconv>
 #include <cmath>
+
+namespace db {
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9')
@@ -120,3 +122,5 @@ std::string FormatNumber(double value, std::string_view format, std::string_view
         text.append(format.substr(i));
     return text;
 }
+
+} // namespace db

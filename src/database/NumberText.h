@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace db {
+
 // Optional leading blanks, an optional sign, then decimal digits or hexadecimal digits after "$", "x",
 // "X", "0x" or "0X"; nothing may follow. Decimal must fit a signed 32-bit integer; hexadecimal may have up
 // to 8 significant digits and is taken as a 32-bit pattern. Anything else (the empty text too) fails.
@@ -28,3 +30,5 @@ std::int64_t ScaleDecimal(double shownValue, int decimals, int power);
 // fraction, then a literal suffix. `decimalPoint` is put in place of "."; there is no grouping. An empty or
 // unrecognised format gives the shortest text that reads back as the value ("6", "1.7").
 std::string FormatNumber(double value, std::string_view format, std::string_view decimalPoint = ".");
+
+} // namespace db

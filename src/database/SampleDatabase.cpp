@@ -1,9 +1,11 @@
-#include "SampleDatabase.h"
+#include "database/SampleDatabase.h"
 
-#include "DatabaseOps.h"
+#include "database/DatabaseOps.h"
 
 #include <array>
 #include <string>
+
+namespace db {
 
 namespace {
 
@@ -250,3 +252,5 @@ void BuildSampleDatabase(TDatabase& db) {
         band->MinPower = 200;
     }
 }
+
+} // namespace db

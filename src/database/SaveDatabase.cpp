@@ -1,8 +1,10 @@
-#include "SaveDatabase.h"
+#include "database/SaveDatabase.h"
 
-#include "DatabaseFile.h"
+#include "database/DatabaseFile.h"
 
 #include <sys/stat.h>
+
+namespace db {
 
 bool SameFile(const std::string& a, const std::string& b) {
     struct stat sa {};
@@ -48,3 +50,5 @@ TSaveResult SaveDatabase(const TDatabase& db, const std::string& workingCopy, co
     }
     return result;
 }
+
+} // namespace db

@@ -6,11 +6,13 @@
 // cannot be written (a read-only or full program folder) the chosen file is written all the same and the
 // working copy's failure is reported beside the success.
 
-#include "Database.h"
-#include "DbStatus.h"
-#include "FileIo.h"
+#include "database/Database.h"
+#include "database/DbStatus.h"
+#include "database/FileIo.h"
 
 #include <string>
+
+namespace db {
 
 struct TSaveOptions {
     // Where a backup copy of the chosen file is kept before it is written in place.
@@ -36,3 +38,5 @@ TSaveResult SaveDatabase(const TDatabase& db, const std::string& workingCopy, co
 
 // Whether two paths name the same existing file (through links, or as hard links of one file).
 bool SameFile(const std::string& a, const std::string& b);
+
+} // namespace db

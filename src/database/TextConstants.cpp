@@ -1,4 +1,6 @@
-#include "TextConstants.h"
+#include "database/TextConstants.h"
+
+namespace db {
 
 std::string TTextConstants::Text(TextId id) const {
     const TTextConstant& c = kTextConstants[static_cast<std::size_t>(id)];
@@ -42,3 +44,5 @@ constexpr bool TableFollowsEnum() {
 }
 static_assert(TableFollowsEnum(), "kTextConstants must list the constants in TextId order");
 } // namespace
+
+} // namespace db

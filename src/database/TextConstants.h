@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace db {
+
 enum class TextId {
     Caption,
     SaveChanges,
@@ -257,3 +259,5 @@ private:
 std::string RecordCaption(const TTextConstants& texts, TextId id, int index);
 // Two-line confirmation: first text, a line break, second text.
 std::string TwoLineMessage(const TTextConstants& texts, TextId first, TextId second);
+
+} // namespace db

@@ -1,6 +1,8 @@
-#include "ValueLabels.h"
+#include "database/ValueLabels.h"
 
 #include <array>
+
+namespace db {
 
 std::string DiseqcTypeText(std::uint8_t type) {
     static constexpr std::array<const char*, 8> texts = {
@@ -91,3 +93,5 @@ std::string LNBTypeText(std::uint8_t type) {
         return "SINGLE";
     }
 }
+
+} // namespace db

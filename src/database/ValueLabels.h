@@ -3,11 +3,13 @@
 // Stored code -> short fixed English text, as the grids show them. Every function is total: a code outside
 // its table falls into the stated default. Texts are UTF-8.
 
-#include "Database.h"
+#include "database/Database.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+namespace db {
 
 std::string DiseqcTypeText(std::uint8_t type);
 std::string DiseqcPortText(std::uint8_t type, std::uint8_t port);
@@ -22,3 +24,5 @@ std::string TPText(const TDatabase& db, std::size_t index);
 
 // The LNB type as the LNB grid shows it: 0 UNIVERSAL, 1 MDU, any other value SINGLE.
 std::string LNBTypeText(std::uint8_t type);
+
+} // namespace db

@@ -7,24 +7,24 @@
 // a title bar with the window's real title is drawn above each, as the user sees it on screen.
 // Nothing may ask the user anything here: a question would stop the build, so it ends the run instead.
 
-#include "BandChannelDialog.h"
-#include "BandPages.h"
-#include "ChannelDialog.h"
-#include "Database.h"
-#include "DatabaseFile.h"
-#include "FilterDropDown.h"
-#include "FreqDialog.h"
-#include "GridPage.h"
-#include "LNBDialog.h"
-#include "LanguageManager.h"
-#include "MainWindow.h"
-#include "Prompter.h"
-#include "SampleDatabase.h"
-#include "SatDialog.h"
-#include "SatellitePages.h"
-#include "SettingsDialog.h"
-#include "Splash.h"
-#include "TPDialog.h"
+#include "app/MainWindow.h"
+#include "app/Splash.h"
+#include "database/Database.h"
+#include "database/DatabaseFile.h"
+#include "database/SampleDatabase.h"
+#include "editor/GridPage.h"
+#include "satellite/ChannelDialog.h"
+#include "satellite/LNBDialog.h"
+#include "satellite/SatDialog.h"
+#include "satellite/SatellitePages.h"
+#include "satellite/TPDialog.h"
+#include "settings/SettingsDialog.h"
+#include "terrestrial_cable/BandChannelDialog.h"
+#include "terrestrial_cable/BandPages.h"
+#include "terrestrial_cable/FreqDialog.h"
+#include "widgets/FilterDropDown.h"
+#include "widgets/LanguageManager.h"
+#include "widgets/Prompter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,6 +43,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+
+using namespace db;
+using namespace widgets;
+using namespace editor;
+using namespace sat;
+using namespace tc;
+using namespace settings;
+using namespace app;
 
 namespace {
 

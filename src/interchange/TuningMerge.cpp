@@ -129,7 +129,7 @@ std::uint8_t CableBandwidthCode(std::uint32_t symbolRate) {
     return occupiedHz <= 6'000'000 ? 0 : occupiedHz <= 7'000'000 ? 1 : 2;
 }
 
-void SetServiceFields(::TService& r, const TService& s) {
+void SetServiceFields(db::TService& r, const TTuningService& s) {
     r.VideoPID = s.videoPid;
     r.AudioPID = s.audioPid;
     r.PCRPID = s.pcrPid;
@@ -139,7 +139,7 @@ void SetServiceFields(::TService& r, const TService& s) {
     r.AudioCodec = StoredAudioCodec(s.audioCodec);
 }
 
-TChannelSRec SatelliteChannel(TChannelSRec r, const TService& s) {
+TChannelSRec SatelliteChannel(TChannelSRec r, const TTuningService& s) {
     r.SID = s.sid;
     r.Name = StoredName(s.name);
     SetServiceFields(r, s);
@@ -400,7 +400,7 @@ private:
     }
 
     void PlanServices(TTpPlan& tp, TSatelliteReport& r) {
-        const std::vector<TService>& services = tp.source->services;
+        const std::vector<TTuningService>& services = tp.source->services;
         r.hasServices = r.hasServices || !services.empty();
         tp.channelMatches.assign(services.size(), -1);
         std::set<int> taken;

@@ -14,6 +14,8 @@
 
 namespace ix {
 
+using namespace db;
+
 enum class TTuningFormat : std::uint8_t {
     Unknown,
     SatellitesXml,
@@ -47,7 +49,7 @@ struct TSkipped {
 };
 
 // A service (channel) as the source describes it. Names are UTF-8.
-struct TService {
+struct TTuningService {
     std::uint16_t sid = 0;
     std::string name;
     std::string provider;
@@ -59,7 +61,7 @@ struct TService {
     TVideoCodec videoCodec = TVideoCodec::Unknown;
     TAudioCodec audioCodec = TAudioCodec::Unknown;
     int line = 0;
-    bool operator==(const TService&) const = default;
+    bool operator==(const TTuningService&) const = default;
 };
 
 struct TTransponder {
@@ -69,7 +71,7 @@ struct TTransponder {
     TDeliverySystem system = TDeliverySystem::Unknown;
     TModulation modulation = TModulation::Auto;
     TFec fec = TFec::Auto;
-    std::vector<TService> services;
+    std::vector<TTuningService> services;
     int line = 0;
     bool operator==(const TTransponder&) const = default;
 };
@@ -112,7 +114,7 @@ struct TBandService {
     std::uint32_t symbolRate = 0;
     TDeliverySystem system = TDeliverySystem::Unknown;
     TModulation modulation = TModulation::Auto;
-    TService service;
+    TTuningService service;
     bool operator==(const TBandService&) const = default;
 };
 

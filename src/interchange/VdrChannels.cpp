@@ -106,7 +106,7 @@ std::pair<std::string_view, std::string_view> PidAndType(std::string_view item) 
     return {pid, at == std::string_view::npos ? std::string_view() : item.substr(at + 1)};
 }
 
-void ReadAudio(std::string_view field, TLineReader& r, TService& s) {
+void ReadAudio(std::string_view field, TLineReader& r, TTuningService& s) {
     const std::vector<std::string_view> parts = Split(field, ';');
     // The first audio PID; else the first Dolby PID.
     for (std::size_t k = 0; k < parts.size() && k < 2; ++k) {
@@ -127,7 +127,7 @@ void ReadAudio(std::string_view field, TLineReader& r, TService& s) {
 }
 
 // "VPID[+PCR][=type]"
-void ReadVideo(std::string_view field, TLineReader& r, TService& s) {
+void ReadVideo(std::string_view field, TLineReader& r, TTuningService& s) {
     const std::size_t eq = field.find('=');
     const std::string_view pids = field.substr(0, eq);
     const std::size_t plus = pids.find('+');
@@ -170,7 +170,7 @@ public:
             return;
         }
         TLineReader r(number);
-        TService s;
+        TTuningService s;
         s.line = number;
         ReadName(fields[0], s);
         const std::optional<std::uint64_t> frequency = r.Number(fields[1], "Frequency", UINT32_MAX);
@@ -201,7 +201,7 @@ public:
 
 private:
     // "Name,Short;Provider", with '|' standing for ':'.
-    static void ReadName(std::string_view field, TService& s) {
+    static void ReadName(std::string_view field, TTuningService& s) {
         const std::size_t semicolon = field.find(';');
         std::string name(field.substr(0, std::min(field.find(','), semicolon)));
         std::replace(name.begin(), name.end(), '|', ':');
@@ -214,7 +214,7 @@ private:
     }
 
     void Satellite(int number, int position, std::uint64_t frequency, std::uint64_t symbolRate,
-                   const std::map<char, std::int64_t>& params, bool s2, TService s) {
+                   const std::map<char, std::int64_t>& params, bool s2, TTuningService s) {
         TTransponder tp;
         tp.line = number;
         // MHz as a rule; kHz and Hz are seen too.
@@ -256,7 +256,7 @@ private:
     }
 
     void Band(int number, bool cable, std::uint64_t frequency, std::uint64_t symbolRate,
-              const std::map<char, std::int64_t>& params, bool t2, TService s) {
+              const std::map<char, std::int64_t>& params, bool t2, TTuningService s) {
         // MHz, kHz or Hz: VDR multiplies by 1000 until the value passes a million, which gives Hz.
         while (frequency > 0 && frequency <= 1'000'000)
             frequency *= 1000;

@@ -1,19 +1,25 @@
-#include "ChannelDialog.h"
+#include "satellite/ChannelDialog.h"
 
-#include "CodeCombo.h"
-#include "Database.h"
-#include "DatabaseOps.h"
-#include "EditorContext.h"
-#include "IntegerFields.h"
-#include "NameEdit.h"
-#include "Prompter.h"
-#include "ServiceRows.h"
-#include "SpinEdit.h"
-#include "TextConstants.h"
-#include "ValueLabels.h"
+#include "database/Database.h"
+#include "database/DatabaseOps.h"
+#include "database/TextConstants.h"
+#include "database/ValueLabels.h"
+#include "editor/EditorContext.h"
+#include "editor/NameFields.h"
+#include "editor/ServiceRows.h"
+#include "widgets/CodeCombo.h"
+#include "widgets/IntegerFields.h"
+#include "widgets/Prompter.h"
+#include "widgets/SpinEdit.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+
+namespace sat {
+
+using namespace db;
+using namespace widgets;
+using namespace editor;
 
 TF_Channels::TF_Channels(TEditorContext& context, QWidget* parent)
     : TDetailDialog(context, QStringLiteral("F_Channels"), QStringLiteral("Channel Details"), parent) {
@@ -83,7 +89,7 @@ void TF_Channels::LoadRecord(int index) {
     m_satellite->SetCode(satellite);
     cxCB_SatellitePropertiesChange(); // rebuilt even when the satellite item did not change
     m_tp->setCurrentIndex(FindTPItem(r.TPIndex));
-    m_name->Load(r.Name);
+    LoadName(*m_name, r.Name);
     m_sid->setText(QString::number(r.SID));
     m_service.Load(r);
     setWindowTitle(QString::fromStdString(RecordCaption(m_context.Texts(), TextId::ChannelCaption, index)));
@@ -105,7 +111,7 @@ bool TF_Channels::cxButton1Click() {
     if (!values)
         return false;
 
-    m_name->Store(r.Name);
+    StoreName(*m_name, r.Name);
     r.SID = (*values)[0];
     m_service.Store(r, {(*values)[1], (*values)[2], (*values)[3]});
     const int index = m_editIndex;
@@ -114,3 +120,5 @@ bool TF_Channels::cxButton1Click() {
         [index, r](TDatabase& db) { db.ChannelsS.at(static_cast<std::size_t>(index)) = r; }, &MoveChannelS));
     return true;
 }
+
+} // namespace sat

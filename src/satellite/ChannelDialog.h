@@ -3,18 +3,28 @@
 // TF_Channels: one satellite channel. Its transponder is chosen through a satellite list that filters the
 // transponder list; its "No" moves it. Scrambled is never touched.
 
-#include "DetailDialog.h"
-#include "ServiceRows.h"
+#include "editor/DetailDialog.h"
+#include "editor/ServiceRows.h"
 
 #include <cstdint>
 #include <vector>
 
 class QComboBox;
 class QLineEdit;
+namespace widgets {
 class TCodeCombo;
-class TEditorContext;
 class TNameEdit;
 class TSpinEdit;
+} // namespace widgets
+namespace editor {
+class TEditorContext;
+} // namespace editor
+
+namespace sat {
+
+using namespace db;
+using namespace widgets;
+using namespace editor;
 
 class TF_Channels : public TDetailDialog {
     Q_OBJECT
@@ -46,3 +56,5 @@ private:
     QLineEdit* m_sid;
     TServiceRows m_service;
 };
+
+} // namespace sat

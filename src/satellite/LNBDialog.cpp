@@ -1,11 +1,17 @@
-#include "LNBDialog.h"
+#include "satellite/LNBDialog.h"
 
-#include "CodeCombo.h"
-#include "Database.h"
-#include "EditorContext.h"
-#include "NameEdit.h"
-#include "SpinEdit.h"
-#include "TextConstants.h"
+#include "database/Database.h"
+#include "database/TextConstants.h"
+#include "editor/EditorContext.h"
+#include "editor/NameFields.h"
+#include "widgets/CodeCombo.h"
+#include "widgets/SpinEdit.h"
+
+namespace sat {
+
+using namespace db;
+using namespace widgets;
+using namespace editor;
 
 namespace {
 
@@ -44,7 +50,7 @@ TF_LNB::TF_LNB(TEditorContext& context, QWidget* parent)
 void TF_LNB::LoadRecord(int index) {
     const TLNBRec& r = m_context.Db().LNBList.at(static_cast<std::size_t>(index));
     m_editIndex = index;
-    m_name->Load(r.Name);
+    LoadName(*m_name, r.Name);
     m_type->SetCode(r.LNBType);
     cxCB_LNB_TypePropertiesChange();
     m_circular->SetCode(r.Circular);
@@ -71,7 +77,7 @@ bool TF_LNB::cxB_UpdateClick() {
     if (loaded.UserLNB != 1)
         return true; // a built-in LNB: OK only closes
     TLNBRec r = loaded;
-    m_name->Store(r.Name);
+    StoreName(*m_name, r.Name);
     r.LNBType = static_cast<std::uint8_t>(m_type->Code());
     r.Circular = static_cast<std::uint8_t>(m_circular->Code());
     r.LNBPower = static_cast<std::uint8_t>(m_power->Code());
@@ -86,3 +92,5 @@ bool TF_LNB::cxB_UpdateClick() {
                      {}});
     return true;
 }
+
+} // namespace sat

@@ -3,12 +3,21 @@
 // TF_LNB: one LNB type. Only a user LNB can be changed; a built-in one is shown with every field disabled,
 // and its OK stores nothing.
 
-#include "DetailDialog.h"
-
+#include "editor/DetailDialog.h"
+namespace widgets {
 class TCodeCombo;
-class TEditorContext;
 class TNameEdit;
 class TSpinEdit;
+} // namespace widgets
+namespace editor {
+class TEditorContext;
+} // namespace editor
+
+namespace sat {
+
+using namespace db;
+using namespace widgets;
+using namespace editor;
 
 // The LNB supply list of the LNB and satellite dialogs.
 extern const QStringList kPowerItems;
@@ -33,3 +42,5 @@ private:
     TSpinEdit* m_freq[5]; // switch, LO1..LO4
     int m_freqRow[5];
 };
+
+} // namespace sat

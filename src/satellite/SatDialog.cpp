@@ -1,13 +1,19 @@
-#include "SatDialog.h"
+#include "satellite/SatDialog.h"
 
-#include "CodeCombo.h"
-#include "Database.h"
-#include "DatabaseOps.h"
-#include "EditorContext.h"
-#include "LNBDialog.h"
-#include "NameEdit.h"
-#include "SpinEdit.h"
-#include "TextConstants.h"
+#include "database/Database.h"
+#include "database/DatabaseOps.h"
+#include "database/TextConstants.h"
+#include "editor/EditorContext.h"
+#include "editor/NameFields.h"
+#include "satellite/LNBDialog.h"
+#include "widgets/CodeCombo.h"
+#include "widgets/SpinEdit.h"
+
+namespace sat {
+
+using namespace db;
+using namespace widgets;
+using namespace editor;
 
 TF_SAT::TF_SAT(TEditorContext& context, QWidget* parent)
     : TDetailDialog(context, QStringLiteral("F_SAT"), QStringLiteral("Satellite Details"), parent) {
@@ -84,7 +90,7 @@ void TF_SAT::LoadRecord(int index) {
     m_editIndex = index;
     LoadNo(m_no, index, db.SatCount);
     m_lnb->SetItems(NameTexts(db.LNBList, db.LNBCount));
-    m_name->Load(r.Name);
+    LoadName(*m_name, r.Name);
     m_lnb->SetCode(r.LNBIndex);
     m_type->SetCode(r.DiseqcType);
     cxCB_DiseqcTypePropertiesChange(); // also when the type item did not change
@@ -97,7 +103,7 @@ void TF_SAT::LoadRecord(int index) {
 
 bool TF_SAT::cxButton1Click() {
     TSATRec r = m_context.Db().SatList.at(static_cast<std::size_t>(m_editIndex));
-    m_name->Store(r.Name);
+    StoreName(*m_name, r.Name);
     r.LNBIndex = static_cast<std::uint8_t>(m_lnb->Code());
     r.DiseqcType = static_cast<std::uint8_t>(m_type->Code());
     r.DiseqcPort = StoredDiseqcPort(r.DiseqcType, m_port->Code());
@@ -110,3 +116,5 @@ bool TF_SAT::cxButton1Click() {
         [index, r](TDatabase& db) { db.SatList.at(static_cast<std::size_t>(index)) = r; }, &MoveSatellite));
     return true;
 }
+
+} // namespace sat

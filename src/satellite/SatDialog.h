@@ -3,12 +3,21 @@
 // TF_SAT: one satellite, with its LNB, supply, orbit and DiSEqC switch; its "No" moves it, and its
 // transponders follow.
 
-#include "DetailDialog.h"
-
+#include "editor/DetailDialog.h"
+namespace widgets {
 class TCodeCombo;
-class TEditorContext;
 class TNameEdit;
 class TSpinEdit;
+} // namespace widgets
+namespace editor {
+class TEditorContext;
+} // namespace editor
+
+namespace sat {
+
+using namespace db;
+using namespace widgets;
+using namespace editor;
 
 class TF_SAT : public TDetailDialog {
     Q_OBJECT
@@ -36,3 +45,5 @@ private:
     TCodeCombo* m_port;
     int m_portRow = -1;
 };
+
+} // namespace sat

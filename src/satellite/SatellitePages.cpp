@@ -1,16 +1,22 @@
-#include "SatellitePages.h"
+#include "satellite/SatellitePages.h"
 
-#include "ChannelDialog.h"
-#include "Database.h"
-#include "DatabaseOps.h"
-#include "LNBDialog.h"
-#include "Prompter.h"
-#include "SatDialog.h"
-#include "TPDialog.h"
-#include "TextConstants.h"
+#include "database/Database.h"
+#include "database/DatabaseOps.h"
+#include "database/TextConstants.h"
+#include "satellite/ChannelDialog.h"
+#include "satellite/LNBDialog.h"
+#include "satellite/SatDialog.h"
+#include "satellite/TPDialog.h"
+#include "widgets/Prompter.h"
 
 #include <QAction>
 #include <QMenu>
+
+namespace sat {
+
+using namespace db;
+using namespace widgets;
+using namespace editor;
 
 namespace {
 
@@ -193,3 +199,5 @@ void TSatellitePages::Refresh(std::span<const TTouched> touched) {
     for (TGridPage* page : {m_lnb.get(), m_sat.get(), m_tp.get(), m_channel.get()})
         page->Refresh(touched);
 }
+
+} // namespace sat

@@ -4,7 +4,7 @@
 // Each grid record k shows store record k; the column tables compute the cells from the store. The
 // commands hand their changes to the editor context, which refreshes what they touched.
 
-#include "GridPage.h"
+#include "editor/GridPage.h"
 
 #include <QObject>
 
@@ -12,7 +12,16 @@
 
 class QAction;
 class QMenu;
+namespace widgets {
 class TGridView;
+} // namespace widgets
+
+namespace sat {
+
+using namespace db;
+using namespace widgets;
+using namespace editor;
+
 class TF_Channels;
 class TF_LNB;
 class TF_SAT;
@@ -87,3 +96,5 @@ private:
     std::unique_ptr<TGridPage> m_tp;
     std::unique_ptr<TGridPage> m_channel;
 };
+
+} // namespace sat

@@ -1,12 +1,18 @@
-#include "TPDialog.h"
+#include "satellite/TPDialog.h"
 
-#include "CodeCombo.h"
-#include "Database.h"
-#include "DatabaseOps.h"
-#include "EditorContext.h"
-#include "NameEdit.h"
-#include "SpinEdit.h"
-#include "TextConstants.h"
+#include "database/Database.h"
+#include "database/DatabaseOps.h"
+#include "database/TextConstants.h"
+#include "editor/EditorContext.h"
+#include "editor/NameFields.h"
+#include "widgets/CodeCombo.h"
+#include "widgets/SpinEdit.h"
+
+namespace sat {
+
+using namespace db;
+using namespace widgets;
+using namespace editor;
 
 TF_TP::TF_TP(TEditorContext& context, QWidget* parent)
     : TDetailDialog(context, QStringLiteral("F_TP"), QStringLiteral("TP Details"), parent) {
@@ -28,7 +34,7 @@ void TF_TP::LoadRecord(int index) {
     m_editIndex = index;
     LoadNo(m_no, index, db.TPCount);
     m_satellite->SetItems(NameTexts(db.SatList, db.SatCount));
-    m_network->Load(r.Network);
+    LoadName(*m_network, r.Network);
     m_satellite->SetCode(r.SatIndex);
     m_frequency->SetStoredValue(r.Frequency);
     m_symbolRate->SetStoredValue(r.SymbolRate);
@@ -38,7 +44,7 @@ void TF_TP::LoadRecord(int index) {
 
 bool TF_TP::cxButton1Click() {
     TTPRec r = m_context.Db().TPList.at(static_cast<std::size_t>(m_editIndex));
-    m_network->Store(r.Network);
+    StoreName(*m_network, r.Network);
     r.SatIndex = static_cast<std::uint8_t>(m_satellite->Code());
     r.Frequency = static_cast<std::uint16_t>(m_frequency->StoredValue());
     r.SymbolRate = static_cast<std::uint16_t>(m_symbolRate->StoredValue());
@@ -49,3 +55,5 @@ bool TF_TP::cxButton1Click() {
         [index, r](TDatabase& db) { db.TPList.at(static_cast<std::size_t>(index)) = r; }, &MoveTP));
     return true;
 }
+
+} // namespace sat

@@ -2,12 +2,21 @@
 
 // TF_TP: one transponder; its "No" moves it, and its channels follow.
 
-#include "DetailDialog.h"
-
+#include "editor/DetailDialog.h"
+namespace widgets {
 class TCodeCombo;
-class TEditorContext;
 class TNameEdit;
 class TSpinEdit;
+} // namespace widgets
+namespace editor {
+class TEditorContext;
+} // namespace editor
+
+namespace sat {
+
+using namespace db;
+using namespace widgets;
+using namespace editor;
 
 class TF_TP : public TDetailDialog {
     Q_OBJECT
@@ -27,3 +36,5 @@ private:
     TSpinEdit* m_symbolRate;
     TCodeCombo* m_polarity;
 };
+
+} // namespace sat

@@ -1,11 +1,11 @@
-#include "SettingsDialog.h"
+#include "settings/SettingsDialog.h"
 
-#include "CodeCombo.h"
-#include "Database.h"
-#include "EditorContext.h"
-#include "FormTexts.h"
-#include "Prompter.h"
-#include "SpinEdit.h"
+#include "database/Database.h"
+#include "editor/EditorContext.h"
+#include "widgets/CodeCombo.h"
+#include "widgets/FormTexts.h"
+#include "widgets/Prompter.h"
+#include "widgets/SpinEdit.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -15,6 +15,12 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+namespace settings {
+
+using namespace db;
+using namespace widgets;
+using namespace editor;
 
 namespace {
 
@@ -353,3 +359,5 @@ void TF_Settings::cxB_UpdateClick() {
                      {}});
     accept();
 }
+
+} // namespace settings

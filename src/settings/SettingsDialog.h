@@ -10,12 +10,22 @@
 #include <memory>
 #include <vector>
 
-#include "Database.h"
+#include "database/Database.h"
 
 class QGroupBox;
 class QWidget;
-class TEditorContext;
+namespace widgets {
 class TFormTexts;
+} // namespace widgets
+namespace editor {
+class TEditorContext;
+} // namespace editor
+
+namespace settings {
+
+using namespace db;
+using namespace widgets;
+using namespace editor;
 
 // The four settings blocks the dialog edits, as one value.
 struct TSettingsBlocks {
@@ -47,3 +57,5 @@ private:
     };
     std::vector<Binding> m_bindings;
 };
+
+} // namespace settings

@@ -1,14 +1,20 @@
-#include "BandChannelDialog.h"
+#include "terrestrial_cable/BandChannelDialog.h"
 
-#include "BandInfo.h"
-#include "CodeCombo.h"
-#include "Database.h"
-#include "EditorContext.h"
-#include "IntegerFields.h"
-#include "NameEdit.h"
-#include "ServiceRows.h"
-#include "SpinEdit.h"
-#include "TextConstants.h"
+#include "database/Database.h"
+#include "database/TextConstants.h"
+#include "editor/EditorContext.h"
+#include "editor/NameFields.h"
+#include "editor/ServiceRows.h"
+#include "terrestrial_cable/BandInfo.h"
+#include "widgets/CodeCombo.h"
+#include "widgets/IntegerFields.h"
+#include "widgets/SpinEdit.h"
+
+namespace tc {
+
+using namespace db;
+using namespace widgets;
+using namespace editor;
 
 TF_Channel::TF_Channel(TEditorContext& context, const TBandInfo& band, QWidget* parent)
     : TDetailDialog(context, band.Suffixed("F_Channel"), band.channelDialogCaption, parent)
@@ -35,7 +41,7 @@ void TF_Channel::LoadRecord(int index) {
     const TBandChannelRec& c = m_band.data.Channel(db, static_cast<std::size_t>(index));
     m_editIndex = index;
     LoadNo(m_no, index, static_cast<int>(m_band.data.ChannelCount(db)));
-    m_planChannel->Load(c.PlanChannel);
+    LoadName(*m_planChannel, c.PlanChannel);
     m_frequency->SetStoredValue(c.Frequency, 3);
     m_bandwidth->SetCode(c.Bandwidth);
     if (m_system) {
@@ -43,7 +49,7 @@ void TF_Channel::LoadRecord(int index) {
         m_system->SetCode(t.System);
         m_profile->SetCode(t.Profile);
     }
-    m_name->Load(c.Name);
+    LoadName(*m_name, c.Name);
     m_service.Load(c);
     setWindowTitle(QString::fromStdString(RecordCaption(m_context.Texts(), TextId::ChannelCaption, index)));
 }
@@ -58,10 +64,10 @@ bool TF_Channel::cxButton1Click() {
     const int index = m_editIndex;
     const TDatabase& db = m_context.Db();
     TBandChannelRec c = band.Channel(db, static_cast<std::size_t>(index));
-    m_planChannel->Store(c.PlanChannel);
+    StoreName(*m_planChannel, c.PlanChannel);
     c.Frequency = static_cast<std::uint32_t>(m_frequency->StoredValue());
     c.Bandwidth = static_cast<std::uint8_t>(m_bandwidth->Code());
-    m_name->Store(c.Name);
+    StoreName(*m_name, c.Name);
     m_service.Store(c, {(*pids)[0], (*pids)[1], (*pids)[2]});
     // Only the terrestrial record has System and Profile.
     std::uint8_t system = 0;
@@ -84,3 +90,5 @@ bool TF_Channel::cxButton1Click() {
         [&band](TDatabase& d, std::size_t from, std::size_t to) { band.MoveChannel(d, from, to); }));
     return true;
 }
+
+} // namespace tc

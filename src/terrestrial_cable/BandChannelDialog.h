@@ -3,13 +3,23 @@
 // TF_ChannelT / TF_ChannelC: one terrestrial or cable channel. The terrestrial one has the "System" and
 // "Profile" rows besides. Its "No" moves the channel within the list; Scrambled is never touched.
 
-#include "DetailDialog.h"
-#include "ServiceRows.h"
-
+#include "editor/DetailDialog.h"
+#include "editor/ServiceRows.h"
+namespace widgets {
 class TCodeCombo;
-class TEditorContext;
 class TNameEdit;
 class TSpinEdit;
+} // namespace widgets
+namespace editor {
+class TEditorContext;
+} // namespace editor
+
+namespace tc {
+
+using namespace db;
+using namespace widgets;
+using namespace editor;
+
 struct TBandInfo;
 
 class TF_Channel : public TDetailDialog {
@@ -33,3 +43,5 @@ private:
     TNameEdit* m_name;
     TServiceRows m_service;
 };
+
+} // namespace tc

@@ -1,4 +1,8 @@
-#include "BandInfo.h"
+#include "terrestrial_cable/BandInfo.h"
+
+namespace tc {
+
+using namespace db;
 
 const TBandInfo& TerrestrialBandInfo() {
     static const TBandInfo band{
@@ -40,3 +44,5 @@ const TBandInfo& CableBandInfo() {
     };
     return band;
 }
+
+} // namespace tc

@@ -4,13 +4,17 @@
 // store side (lists, bandwidth tables, texts) is the band of the store; the rest is captions, item lists and
 // object names. The plan pages, channel pages and their dialogs are written once against it.
 
-#include "GridColumns.h"
-#include "Lists.h"
+#include "database/GridColumns.h"
+#include "database/Lists.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <array>
+
+namespace tc {
+
+using namespace db;
 
 struct TBandInfo {
     const TBand& data;
@@ -36,3 +40,5 @@ struct TBandInfo {
 
 const TBandInfo& TerrestrialBandInfo();
 const TBandInfo& CableBandInfo();
+
+} // namespace tc

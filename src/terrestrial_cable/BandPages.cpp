@@ -1,18 +1,24 @@
-#include "BandPages.h"
+#include "terrestrial_cable/BandPages.h"
 
-#include "BandChannelDialog.h"
-#include "DatabaseOps.h"
-#include "FreqDialog.h"
-#include "NameEdit.h"
-#include "Prompter.h"
-#include "TextCodec.h"
-#include "TextConstants.h"
+#include "database/DatabaseOps.h"
+#include "database/TextConstants.h"
+#include "editor/NameFields.h"
+#include "terrestrial_cable/BandChannelDialog.h"
+#include "terrestrial_cable/FreqDialog.h"
+#include "widgets/Prompter.h"
+#include "widgets/TextCodec.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace tc {
+
+using namespace db;
+using namespace widgets;
+using namespace editor;
 
 TBandPages::TBandPages(TEditorContext& context, const TBandInfo& band, QObject* parent)
     : QObject(parent)
@@ -230,3 +236,5 @@ void TBandPages::Refresh(std::span<const TTouched> touched) {
     m_plan->Refresh(touched);
     m_channel->Refresh(touched);
 }
+
+} // namespace tc

@@ -3,8 +3,8 @@
 // The two pages of one band (terrestrial or cable): the frequency plan page (plan selector, "Rename",
 // plan grid) and the channel page. Built from the band's description, so both bands share this code.
 
-#include "BandInfo.h"
-#include "GridPage.h"
+#include "editor/GridPage.h"
+#include "terrestrial_cable/BandInfo.h"
 
 #include <QObject>
 
@@ -15,6 +15,13 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QWidget;
+
+namespace tc {
+
+using namespace db;
+using namespace widgets;
+using namespace editor;
+
 class TF_Channel;
 class TF_Freq;
 
@@ -88,3 +95,5 @@ private:
     TF_Freq* m_entryDialog = nullptr;
     TF_Channel* m_channelDialog = nullptr;
 };
+
+} // namespace tc

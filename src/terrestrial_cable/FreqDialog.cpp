@@ -1,11 +1,17 @@
-#include "FreqDialog.h"
+#include "terrestrial_cable/FreqDialog.h"
 
-#include "BandInfo.h"
-#include "CodeCombo.h"
-#include "DatabaseOps.h"
-#include "EditorContext.h"
-#include "NameEdit.h"
-#include "SpinEdit.h"
+#include "database/DatabaseOps.h"
+#include "editor/EditorContext.h"
+#include "editor/NameFields.h"
+#include "terrestrial_cable/BandInfo.h"
+#include "widgets/CodeCombo.h"
+#include "widgets/SpinEdit.h"
+
+namespace tc {
+
+using namespace db;
+using namespace widgets;
+using namespace editor;
 
 TF_Freq::TF_Freq(TEditorContext& context, const TBandInfo& band, QWidget* parent)
     : TDetailDialog(context, band.Suffixed("F_Freq"), QStringLiteral("Frequency"), parent)
@@ -32,7 +38,7 @@ void TF_Freq::LoadRecord(int plan, int entry) {
     LoadNo(m_no, entry, p.EntryCount);
     m_system->SetCode(e.System);
     cxCB_SystemPropertiesChange();
-    m_name->Load(e.Name);
+    LoadName(*m_name, e.Name);
     m_frequency->SetStoredValue(e.Frequency, 3);
     m_bandwidth->SetCode(e.Bandwidth);
     m_audio->SetStoredValue(e.AudioFreq, 1);
@@ -50,7 +56,7 @@ bool TF_Freq::cxButton1Click() {
     TFreqEntry e =
         band.Plans(m_context.Db()).at(static_cast<std::size_t>(plan)).Entries.at(static_cast<std::size_t>(index));
     e.System = static_cast<std::uint8_t>(m_system->Code());
-    m_name->Store(e.Name);
+    StoreName(*m_name, e.Name);
     e.Frequency = static_cast<std::uint32_t>(m_frequency->StoredValue());
     // The hidden one of the two is stored too, with what it holds.
     e.Bandwidth = static_cast<std::uint8_t>(m_bandwidth->Code());
@@ -64,3 +70,5 @@ bool TF_Freq::cxButton1Click() {
         [entryOf](TDatabase& db, std::size_t from, std::size_t to) { MovePlanEntry(entryOf(db), from, to); }, plan));
     return true;
 }
+
+} // namespace tc

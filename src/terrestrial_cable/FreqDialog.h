@@ -3,12 +3,22 @@
 // TF_FreqT / TF_FreqC: one entry of a frequency plan. "System" shows either the bandwidth (digital) or the
 // audio frequency (analog); both are stored. Its "No" moves the entry within the plan.
 
-#include "DetailDialog.h"
-
+#include "editor/DetailDialog.h"
+namespace widgets {
 class TCodeCombo;
-class TEditorContext;
 class TNameEdit;
 class TSpinEdit;
+} // namespace widgets
+namespace editor {
+class TEditorContext;
+} // namespace editor
+
+namespace tc {
+
+using namespace db;
+using namespace widgets;
+using namespace editor;
+
 struct TBandInfo;
 
 class TF_Freq : public TDetailDialog {
@@ -36,3 +46,5 @@ private:
     int m_bandwidthRow = -1;
     int m_audioRow = -1;
 };
+
+} // namespace tc

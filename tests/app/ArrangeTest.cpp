@@ -1,10 +1,10 @@
 // Arranging and finding in the real editor: moving records with the keys and by drag and drop, copying
 // rows as text, and the quick search.
 
-#include "BandPages.h"
-#include "DatabaseOps.h"
 #include "EditorFixture.h"
-#include "SatellitePages.h"
+#include "database/DatabaseOps.h"
+#include "satellite/SatellitePages.h"
+#include "terrestrial_cable/BandPages.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -17,6 +17,12 @@
 #include <QTableView>
 #include <QTest>
 #include <QWindow>
+
+using namespace db;
+using namespace widgets;
+using namespace editor;
+using namespace sat;
+using namespace tc;
 
 namespace {
 

@@ -1,19 +1,19 @@
 // Every editing command once, through the real window: exactly the grids that show what it touched tell
 // their views about a change, and the database is modified afterwards.
 
-#include "BandChannelDialog.h"
-#include "BandPages.h"
-#include "ChannelDialog.h"
 #include "DialogTestSupport.h"
 #include "EditorFixture.h"
-#include "FreqDialog.h"
-#include "LNBDialog.h"
-#include "NameEdit.h"
-#include "SatDialog.h"
-#include "SatellitePages.h"
-#include "SettingsDialog.h"
-#include "SpinEdit.h"
-#include "TPDialog.h"
+#include "editor/NameFields.h"
+#include "satellite/ChannelDialog.h"
+#include "satellite/LNBDialog.h"
+#include "satellite/SatDialog.h"
+#include "satellite/SatellitePages.h"
+#include "satellite/TPDialog.h"
+#include "settings/SettingsDialog.h"
+#include "terrestrial_cable/BandChannelDialog.h"
+#include "terrestrial_cable/BandPages.h"
+#include "terrestrial_cable/FreqDialog.h"
+#include "widgets/SpinEdit.h"
 
 #include <QAction>
 #include <QSignalSpy>
@@ -22,6 +22,13 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+using namespace db;
+using namespace widgets;
+using namespace editor;
+using namespace sat;
+using namespace tc;
+using namespace settings;
 
 namespace {
 

@@ -1,14 +1,20 @@
 #include "EditorFixture.h"
-#include "MainWindow.h"
-#include "ProgramPaths.h"
-#include "SatellitePages.h"
 #include "TestStores.h"
+#include "app/MainWindow.h"
+#include "app/ProgramPaths.h"
+#include "satellite/SatellitePages.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+
+using namespace db;
+using namespace widgets;
+using namespace editor;
+using namespace sat;
+using namespace app;
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Export to Excel through the real window: the default file names, and files that readers we did not
 // write (Debian's xlrd, Python's csv module) read back with exactly the texts the grid shows.
 
-#include "BandPages.h"
 #include "EditorFixture.h"
-#include "SatellitePages.h"
+#include "satellite/SatellitePages.h"
+#include "terrestrial_cable/BandPages.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -12,6 +12,12 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTest>
+
+using namespace db;
+using namespace widgets;
+using namespace editor;
+using namespace sat;
+using namespace tc;
 
 namespace {
 

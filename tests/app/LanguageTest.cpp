@@ -1,22 +1,27 @@
 // Interface languages: which files are offered, what a switch re-texts, and the template for translators.
 
 #include "EditorFixture.h"
-#include "FormTexts.h"
-#include "IniFile.h"
-#include "LNBDialog.h"
-#include "LanguageFile.h"
-#include "LanguageManager.h"
-#include "CustomFilterDialog.h"
-#include "SatellitePages.h"
+#include "satellite/LNBDialog.h"
+#include "satellite/SatellitePages.h"
+#include "widgets/CustomFilterDialog.h"
+#include "widgets/FormTexts.h"
+#include "widgets/IniFile.h"
+#include "widgets/LanguageFile.h"
+#include "widgets/LanguageManager.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
+
+using namespace db;
+using namespace widgets;
+using namespace editor;
+using namespace sat;
 
 namespace {
 
@@ -48,7 +53,8 @@ const QByteArray kGerman = "\xEF\xBB\xBF; Deutsch\n"
                            "[$CONSTANTS]\n"
                            "SFilterBoxAllCaption=(Alle)\n"
                            "SFilterOperatorIsNull=ist leer\n"
-                           "SFilterControlDialogActionCancelCaption=Zur\xC3\xBC" "ck\n"
+                           "SFilterControlDialogActionCancelCaption=Zur\xC3\xBC"
+                           "ck\n"
                            "DelChan1=Ausgew\xC3\xA4hlte Kan\xC3\xA4le l\xC3\xB6schen?\n"
                            "Caption=DVB-Editor -\n";
 

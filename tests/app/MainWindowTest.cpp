@@ -1,13 +1,13 @@
-#include "MainWindow.h"
-#include "BandPages.h"
+#include "app/MainWindow.h"
 #include "EditorFixture.h"
 #include "Immutable.h"
-#include "IniFile.h"
-#include "Ribbon.h"
-#include "SatellitePages.h"
 #include "ScriptedPrompter.h"
-#include "Splash.h"
 #include "TestStores.h"
+#include "app/Splash.h"
+#include "satellite/SatellitePages.h"
+#include "terrestrial_cable/BandPages.h"
+#include "widgets/IniFile.h"
+#include "widgets/Ribbon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +26,13 @@
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using namespace db;
+using namespace widgets;
+using namespace editor;
+using namespace sat;
+using namespace tc;
+using namespace app;
 
 namespace {
 

@@ -1,12 +1,15 @@
-#include "DatabaseDiff.h"
-#include "DatabaseOps.h"
+#include "interchange/DatabaseDiff.h"
 #include "TestStores.h"
+#include "database/DatabaseOps.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
+
+using namespace db;
+using namespace ix;
 
 namespace {
 

@@ -1,11 +1,14 @@
-#include "DatabaseJson.h"
-#include "DatabaseFile.h"
+#include "interchange/DatabaseJson.h"
 #include "TestStores.h"
+#include "database/DatabaseFile.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <string>
+
+using namespace db;
+using namespace ix;
 
 namespace {
 

@@ -1,14 +1,17 @@
 // db6 import and export as commands: what they refuse, with which message, and that a refusal writes
 // nothing at all (no output file, no temporary file beside it).
 
-#include "DatabaseFile.h"
-#include "DatabaseJson.h"
 #include "Db6Runner.h"
 #include "TestStores.h"
+#include "database/DatabaseFile.h"
+#include "interchange/DatabaseJson.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+using namespace db;
+using namespace ix;
 
 namespace {
 

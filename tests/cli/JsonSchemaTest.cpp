@@ -1,8 +1,8 @@
 // The JSON Schema shipped in resources/ describes the same keys, widths and capacities as the field tables
 // the export and import walk, so an editor that validates against it agrees with db6 import.
 
-#include "NamedFields.h"
 #include "TestStores.h"
+#include "interchange/NamedFields.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -12,6 +12,9 @@
 #include <set>
 #include <string>
 #include <utility>
+
+using namespace db;
+using namespace ix;
 
 namespace {
 

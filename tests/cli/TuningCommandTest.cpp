@@ -10,6 +10,8 @@
 #include <set>
 #include <sys/stat.h>
 
+using namespace db;
+
 namespace {
 
 std::unique_ptr<TDatabase> Load(const Db6Runner& r, const std::string& name) {

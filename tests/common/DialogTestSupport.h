@@ -2,12 +2,14 @@
 
 // Driving dialog controls the way a user does: typing into fields, picking list items.
 
-#include "SpinEdit.h"
+#include "widgets/SpinEdit.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
 #include <QTest>
+
+using namespace widgets;
 
 template <class T>
 T* Child(QWidget* parent, const char* name) {

@@ -4,9 +4,9 @@
 // commands and dialogs run in tests without a modal loop.
 
 #include "GuiTestSupport.h"
-#include "MainWindow.h"
-#include "Ribbon.h"
 #include "ScriptedPrompter.h"
+#include "app/MainWindow.h"
+#include "widgets/Ribbon.h"
 
 #include <QAction>
 #include <QDialog>
@@ -16,6 +16,11 @@
 
 #include <functional>
 #include <optional>
+
+using namespace db;
+using namespace widgets;
+using namespace editor;
+using namespace app;
 
 struct TEditorFixture {
     QTemporaryDir dir;

@@ -2,13 +2,16 @@
 
 // What the GUI tests share besides the stores: reading a grid as text and writing a store as a file.
 
-#include "DatabaseFile.h"
-#include "GridView.h"
 #include "TestStores.h"
+#include "database/DatabaseFile.h"
+#include "widgets/GridView.h"
 
 #include <QFile>
 #include <QString>
 #include <QStringList>
+
+using namespace db;
+using namespace widgets;
 
 // The texts of one grid record, cell by cell.
 inline QStringList RowTexts(const TGridView* grid, int record) {

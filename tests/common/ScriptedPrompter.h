@@ -3,12 +3,14 @@
 // A prompter for tests: answers from a script, in order, and records everything it was asked. A question
 // without a scripted answer is recorded as unexpected and answered with No / Cancel.
 
-#include "Prompter.h"
+#include "widgets/Prompter.h"
 
 #include <QStringList>
 
 #include <deque>
 #include <optional>
+
+using namespace widgets;
 
 class TScriptedPrompter : public TPrompter {
 public:

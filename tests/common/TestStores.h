@@ -4,12 +4,14 @@
 // record of each kind, and comparison of what is part of the database (records below the counts; slots
 // beyond them are not) or of every byte. Plain C++, for the database tests and the GUI tests alike.
 
-#include "Database.h"
+#include "database/Database.h"
 
 #include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
+
+using namespace db;
 
 inline std::unique_ptr<TDatabase> NewDb() {
     return std::make_unique<TDatabase>();

@@ -1,4 +1,4 @@
-#include "DatabaseOps.h"
+#include "database/DatabaseOps.h"
 #include "TestStores.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <numeric>
 #include <vector>
+
+using namespace db;
 
 namespace {
 

@@ -4,7 +4,7 @@
 // an errno, and a byte budget makes writes fall short and then find the disk full. Shared by the tests and
 // the write fuzzer; one set of faults per process, as a plain function pointer cannot carry state.
 
-#include "FileIo.h"
+#include "database/FileIo.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +13,8 @@
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using namespace db;
 
 enum class TCall { Open, Write, Fsync, Close, Fchmod, Fchown, Fsetxattr, Ftruncate, Link, Rename };
 

@@ -1,11 +1,13 @@
-#include "DatabaseFile.h"
-#include "FileLayout.h"
 #include "TestStores.h"
+#include "database/DatabaseFile.h"
+#include "database/FileLayout.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
+
+using namespace db;
 
 namespace {
 

@@ -2,11 +2,11 @@
 // renamed or flushed in vain, targets changed during the write, long names, and what belongs to a file
 // besides its bytes (owner, attributes, other names).
 
-#include "DatabaseFile.h"
 #include "FaultyFileOps.h"
 #include "FileTestSupport.h"
-#include "SaveDatabase.h"
 #include "TestStores.h"
+#include "database/DatabaseFile.h"
+#include "database/SaveDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,8 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
+
+using namespace db;
 
 namespace fs = std::filesystem;
 

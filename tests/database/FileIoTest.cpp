@@ -1,12 +1,14 @@
-#include "DatabaseFile.h"
 #include "FileTestSupport.h"
 #include "TestStores.h"
+#include "database/DatabaseFile.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <unistd.h>
+
+using namespace db;
 
 namespace fs = std::filesystem;
 

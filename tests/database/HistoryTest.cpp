@@ -1,11 +1,13 @@
-#include "History.h"
-#include "DatabaseOps.h"
-#include "Lists.h"
+#include "database/History.h"
 #include "TestStores.h"
+#include "database/DatabaseOps.h"
+#include "database/Lists.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+
+using namespace db;
 
 // Most steps here have no focus to name, and leave the last fields of `TEdit` to their defaults.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"

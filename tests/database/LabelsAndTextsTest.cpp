@@ -1,11 +1,13 @@
-#include "NumberText.h"
 #include "TestStores.h"
-#include "TextConstants.h"
-#include "ValueLabels.h"
+#include "database/NumberText.h"
+#include "database/TextConstants.h"
+#include "database/ValueLabels.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+
+using namespace db;
 
 namespace {
 

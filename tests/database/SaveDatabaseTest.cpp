@@ -1,9 +1,9 @@
-#include "SaveDatabase.h"
-#include "DatabaseFile.h"
+#include "database/SaveDatabase.h"
 #include "FaultyFileOps.h"
 #include "FileTestSupport.h"
 #include "Immutable.h"
 #include "TestStores.h"
+#include "database/DatabaseFile.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,8 @@
 #include <cstring>
 #include <filesystem>
 #include <unistd.h>
+
+using namespace db;
 
 namespace fs = std::filesystem;
 

@@ -297,14 +297,14 @@ no key here
 struct VdrCase {
     const char* what;
     const char* line;
-    TService expected;
+    TTuningService expected;
 };
 
 TEST(VdrChannels, ServiceFieldsFollowTheLineRules) {
     const auto service = [](const char* name, const char* provider, std::uint16_t sid, std::uint16_t vpid,
                             std::uint16_t apid, std::uint16_t pcr, bool radio, bool scrambled, TVideoCodec video,
                             TAudioCodec audio) {
-        return TService{sid, name, provider, vpid, apid, pcr, radio, scrambled, video, audio, 1};
+        return TTuningService{sid, name, provider, vpid, apid, pcr, radio, scrambled, video, audio, 1};
     };
     const std::vector<VdrCase> cases = {
         {"H.264 with its PCR, first audio PID",
@@ -329,7 +329,7 @@ TEST(VdrChannels, ServiceFieldsFollowTheLineRules) {
         ASSERT_EQ(read.set.satellites.size(), 1u) << c.what << ": " << ::testing::PrintToString(Skipped(read.set));
         ASSERT_EQ(read.set.satellites[0].transponders.size(), 1u) << c.what;
         ASSERT_EQ(read.set.satellites[0].transponders[0].services.size(), 1u) << c.what;
-        const TService& s = read.set.satellites[0].transponders[0].services[0];
+        const TTuningService& s = read.set.satellites[0].transponders[0].services[0];
         EXPECT_EQ(s, c.expected) << c.what;
     }
 }

@@ -1,15 +1,15 @@
-#include "ChannelDialog.h"
-#include "CodeCombo.h"
-#include "CustomFilterDialog.h"
 #include "DialogTestSupport.h"
 #include "EditorFixture.h"
-#include "LNBDialog.h"
-#include "NameEdit.h"
-#include "SatDialog.h"
-#include "SatellitePages.h"
-#include "SpinEdit.h"
-#include "TPDialog.h"
 #include "TestStores.h"
+#include "editor/NameFields.h"
+#include "satellite/ChannelDialog.h"
+#include "satellite/LNBDialog.h"
+#include "satellite/SatDialog.h"
+#include "satellite/SatellitePages.h"
+#include "satellite/TPDialog.h"
+#include "widgets/CodeCombo.h"
+#include "widgets/CustomFilterDialog.h"
+#include "widgets/SpinEdit.h"
 
 #include <QAccessible>
 #include <QLineEdit>
@@ -19,6 +19,11 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+
+using namespace db;
+using namespace widgets;
+using namespace editor;
+using namespace sat;
 
 namespace {
 

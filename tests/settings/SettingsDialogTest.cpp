@@ -1,10 +1,10 @@
-#include "SettingsDialog.h"
-#include "CodeCombo.h"
-#include "DatabaseFile.h"
+#include "settings/SettingsDialog.h"
 #include "DialogTestSupport.h"
 #include "EditorFixture.h"
-#include "SpinEdit.h"
 #include "TestStores.h"
+#include "database/DatabaseFile.h"
+#include "widgets/CodeCombo.h"
+#include "widgets/SpinEdit.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -12,6 +12,10 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+
+using namespace db;
+using namespace widgets;
+using namespace settings;
 
 namespace {
 

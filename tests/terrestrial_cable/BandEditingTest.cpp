@@ -1,19 +1,24 @@
-#include "BandChannelDialog.h"
-#include "BandPages.h"
-#include "CodeCombo.h"
-#include "DatabaseOps.h"
 #include "DialogTestSupport.h"
 #include "EditorFixture.h"
-#include "FreqDialog.h"
-#include "NameEdit.h"
-#include "NumberFormat.h"
-#include "SpinEdit.h"
 #include "TestStores.h"
+#include "database/DatabaseOps.h"
+#include "editor/NameFields.h"
+#include "terrestrial_cable/BandChannelDialog.h"
+#include "terrestrial_cable/BandPages.h"
+#include "terrestrial_cable/FreqDialog.h"
+#include "widgets/CodeCombo.h"
+#include "widgets/NumberFormat.h"
+#include "widgets/SpinEdit.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+
+using namespace db;
+using namespace widgets;
+using namespace editor;
+using namespace tc;
 
 // Every case runs for both bands: the terrestrial and the cable pages are one implementation, and the
 // table shows where they differ.

@@ -1,0 +1,347 @@
+#include "editor/GridPage.h"
+
+#include "database/DatabaseOps.h"
+#include "database/TextConstants.h"
+#include "widgets/Prompter.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <algorithm>
+
+namespace editor {
+
+using namespace db;
+using namespace widgets;
+
+// Turns cell values into what the grid model keeps. A name field goes straight from its Latin-1 bytes to
+// the screen's text, without the detour through UTF-8 that exports need.
+class TGridPage::TCellConverter {
+public:
+    QVariant operator()(const TCellValue& value) const {
+        if (const auto* integer = std::get_if<std::int64_t>(&value))
+            return static_cast<qlonglong>(*integer);
+        if (const auto* number = std::get_if<double>(&value))
+            return *number;
+        if (const auto* name = std::get_if<TName>(&value)) {
+            const auto* begin = reinterpret_cast<const char*>(name->data());
+            const auto* end = std::find(begin, begin + name->size(), '\0');
+            return QString::fromLatin1(begin, static_cast<qsizetype>(end - begin));
+        }
+        return QString::fromStdString(std::get<std::string>(value));
+    }
+};
+
+namespace {
+
+Qt::Alignment AlignmentOf(TCellAlign align) {
+    switch (align) {
+    case TCellAlign::Left:
+        return Qt::AlignLeft;
+    case TCellAlign::Centre:
+        return Qt::AlignHCenter;
+    case TCellAlign::Right:
+        return Qt::AlignRight;
+    }
+    return Qt::AlignLeft;
+}
+
+TColumnKind KindOf(TCellKind kind) {
+    switch (kind) {
+    case TCellKind::Integer:
+        return TColumnKind::Integer;
+    case TCellKind::Float:
+        return TColumnKind::Float;
+    case TCellKind::Text:
+        return TColumnKind::Text;
+    }
+    return TColumnKind::Text;
+}
+
+} // namespace
+
+TFilterTexts FilterTextsOf(const TTextConstants& texts) {
+    const auto text = [&texts](TextId id) { return QString::fromStdString(texts.Text(id)); };
+    TFilterTexts f;
+    const std::pair<TextId, QString TFilterTexts::*> single[] = {
+        {TextId::SFilterBoxAllCaption, &TFilterTexts::boxAll},
+        {TextId::SFilterBoxCustomCaption, &TFilterTexts::boxCustom},
+        {TextId::SFilterBoxBlanksCaption, &TFilterTexts::boxBlanks},
+        {TextId::SFilterBoxNonBlanksCaption, &TFilterTexts::boxNonBlanks},
+        {TextId::SFilterDialogCaption, &TFilterTexts::dialogCaption},
+        {TextId::SFilterDialogRows, &TFilterTexts::dialogRows},
+        {TextId::SFilterDialogOperationAnd, &TFilterTexts::dialogAnd},
+        {TextId::SFilterDialogOperationOr, &TFilterTexts::dialogOr},
+        {TextId::SFilterDialogUse, &TFilterTexts::dialogUse},
+        {TextId::SFilterDialogSingleCharacter, &TFilterTexts::dialogSingleCharacter},
+        {TextId::SFilterDialogCharactersSeries, &TFilterTexts::dialogCharactersSeries},
+        {TextId::SFilterDialogInvalidValue, &TFilterTexts::invalidValue},
+        {TextId::SFilterRootButtonCaption, &TFilterTexts::rootButton},
+        {TextId::SFilterAddCondition, &TFilterTexts::addCondition},
+        {TextId::SFilterAddGroup, &TFilterTexts::addGroup},
+        {TextId::SFilterRemoveRow, &TFilterTexts::removeRow},
+        {TextId::SFilterClearAll, &TFilterTexts::clearAll},
+        {TextId::SFilterFooterAddCondition, &TFilterTexts::footerAddCondition},
+        {TextId::SFilterGroupCaption, &TFilterTexts::groupCaption},
+        {TextId::SFilterRootGroupCaption, &TFilterTexts::rootGroupCaption},
+        {TextId::SFilterControlNullString, &TFilterTexts::nullString},
+        {TextId::SFilterErrorBuilding, &TFilterTexts::errorBuilding},
+        {TextId::SFilterControlDialogCaption, &TFilterTexts::builderCaption},
+        {TextId::SFilterControlDialogNewFile, &TFilterTexts::newFile},
+        {TextId::SFilterControlDialogOpenDialogCaption, &TFilterTexts::openDialogCaption},
+        {TextId::SFilterControlDialogSaveDialogCaption, &TFilterTexts::saveDialogCaption},
+        {TextId::SFilterControlDialogActionSaveCaption, &TFilterTexts::saveAction},
+        {TextId::SFilterControlDialogActionSaveHint, &TFilterTexts::saveHint},
+        {TextId::SFilterControlDialogActionOpenCaption, &TFilterTexts::openAction},
+        {TextId::SFilterControlDialogActionOpenHint, &TFilterTexts::openHint},
+        {TextId::SFilterControlDialogActionApplyCaption, &TFilterTexts::apply},
+        {TextId::SFilterControlDialogActionOkCaption, &TFilterTexts::ok},
+        {TextId::SFilterControlDialogActionCancelCaption, &TFilterTexts::cancel},
+        {TextId::SFilterControlDialogFileExt, &TFilterTexts::fileExt},
+        {TextId::SFilterControlDialogFileFilter, &TFilterTexts::fileFilter},
+    };
+    for (const auto& [id, member] : single)
+        f.*member = text(id);
+    // The operators and group operators follow their enums, as the constants do.
+    for (std::size_t i = 0; i < f.operators.size(); ++i)
+        f.operators[i] = text(static_cast<TextId>(static_cast<std::size_t>(TextId::SFilterOperatorEqual) + i));
+    for (std::size_t i = 0; i < f.boolOperators.size(); ++i)
+        f.boolOperators[i] = text(static_cast<TextId>(static_cast<std::size_t>(TextId::SFilterBoolOperatorAnd) + i));
+    return f;
+}
+
+void ApplyFilterTexts(QWidget* window, const TTextConstants& texts) {
+    const TFilterTexts filterTexts = FilterTextsOf(texts);
+    for (TGridView* grid : window->findChildren<TGridView*>())
+        grid->SetFilterTexts(filterTexts);
+}
+
+std::vector<TGridColumn> ColumnsOf(const TGridTable& table) {
+    std::vector<TGridColumn> columns;
+    for (const TColumn& c : table.columns)
+        columns.push_back({QString::fromUtf8(c.caption), KindOf(c.kind), AlignmentOf(c.align),
+                           QString::fromUtf8(c.format), QString::fromUtf8(c.caption)});
+    return columns;
+}
+
+TGridPage::TGridPage(TEditorContext& context, TGridView* grid, const TGridTable& table, std::function<int()> plan)
+    : m_context(context)
+    , m_grid(grid)
+    , m_table(table)
+    , m_plan(std::move(plan)) {
+    grid->SetColumns(ColumnsOf(table));
+    grid->SetTypeAheadColumn(table.typeAheadColumn);
+    // The filter dialogs are modal like every other dialog of the editor, and the builder's files go
+    // through the editor's file dialogs.
+    grid->SetModalRunner([&context](QDialog* dialog) { context.ShowModal(dialog); });
+    grid->SetPrompter(&context.Prompter());
+}
+
+TCellContext TGridPage::CellContext() const {
+    m_decimalPoint = m_context.Locale().decimalPoint().toStdString();
+    return {m_context.Db(), m_context.Texts(), m_decimalPoint, Plan()};
+}
+
+void TGridPage::FillAll(TCellConverter& convert, const TCellContext& context, int record) {
+    const auto r = static_cast<std::size_t>(record);
+    for (std::size_t c = 0; c < m_table.columns.size(); ++c)
+        m_grid->SetValue(record, static_cast<int>(c), convert(m_table.columns[c].cell(context, r)));
+}
+
+void TGridPage::FillCells(TCellConverter& convert, const TCellContext& context, int record,
+                          std::span<const int> columns) {
+    const auto r = static_cast<std::size_t>(record);
+    for (const int c : columns)
+        m_grid->SetValue(record, c, convert(m_table.columns[static_cast<std::size_t>(c)].cell(context, r)));
+}
+
+void TGridPage::FillRow(int record) {
+    const TCellContext context = CellContext();
+    if (record < 0 || static_cast<std::size_t>(record) >= m_table.count(context))
+        return;
+    TCellConverter convert;
+    m_grid->BeginUpdate();
+    FillAll(convert, context, record);
+    m_grid->EndUpdate();
+}
+
+void TGridPage::Rebuild() {
+    const TCellContext context = CellContext();
+    TCellConverter convert;
+    m_grid->BeginUpdate();
+    const int count = static_cast<int>(m_table.count(context));
+    m_grid->SetRecordCount(count);
+    for (int i = 0; i < count; ++i)
+        FillAll(convert, context, i);
+    m_grid->EndUpdate();
+}
+
+void TGridPage::RebuildAndFit() {
+    Rebuild();
+    m_grid->FitColumns();
+}
+
+void TGridPage::FocusRecord(int record) {
+    m_grid->SetFocusedRecordIndex(record);
+}
+
+void TGridPage::Refresh(std::span<const TTouched> touched) {
+    using Kind = TTouched::Kind;
+    const int plan = Plan();
+    bool rebuild = false;
+    bool appended = false;
+    std::vector<int> rows;                                           // own records to refill
+    std::vector<std::pair<const TReference*, std::size_t>> referred; // (how, record) another list changed
+    for (const TTouched& t : touched) {
+        if (t.list == m_table.list) {
+            if (m_plan && t.plan != plan)
+                continue; // another plan than the one shown
+            switch (t.kind) {
+            case Kind::Record:
+                rows.push_back(t.record);
+                break;
+            case Kind::Appended:
+                appended = true;
+                break;
+            case Kind::Reordered:
+            case Kind::Changed:
+                rebuild = true;
+                break;
+            case Kind::Name:
+                break;
+            }
+            continue;
+        }
+        for (const TReference& ref : m_table.references) {
+            if (ref.list != t.list)
+                continue;
+            if (t.kind == Kind::Changed)
+                rebuild = true;
+            else if (t.kind == Kind::Record || t.kind == Kind::Appended) // a stale reference may name the new one
+                referred.emplace_back(&ref, static_cast<std::size_t>(t.record));
+            // Reordered: the references followed their records, so no text changed.
+        }
+    }
+    if (rebuild) {
+        Rebuild();
+        return;
+    }
+    if (!appended && rows.empty() && referred.empty())
+        return;
+    const TCellContext context = CellContext();
+    TCellConverter convert;
+    const int count = static_cast<int>(m_table.count(context));
+    m_grid->BeginUpdate();
+    if (appended) {
+        const int before = m_grid->RecordCount();
+        m_grid->SetRecordCount(count);
+        for (int i = before; i < count; ++i)
+            FillAll(convert, context, i);
+    }
+    for (const int r : rows) {
+        if (r >= 0 && r < count)
+            FillAll(convert, context, r);
+    }
+    for (const auto& [ref, record] : referred) {
+        for (int row = 0; row < count; ++row) {
+            if (ref->refers(context.db, static_cast<std::size_t>(row), record))
+                FillCells(convert, context, row, ref->columns);
+        }
+    }
+    m_grid->EndUpdate();
+}
+
+void TGridPage::EnableMoving(const std::string& one, const std::string& many) {
+    m_grid->SetMoveHandler([this, one, many](const std::vector<int>& records, TGridView::Move move, int target) {
+        const std::size_t count = m_table.count(CellContext());
+        std::vector<std::size_t> order;
+        switch (move) {
+        case TGridView::Move::Up:
+            order = StepMoveOrder(count, records, -1);
+            break;
+        case TGridView::Move::Down:
+            order = StepMoveOrder(count, records, +1);
+            break;
+        case TGridView::Move::Top:
+            order = BlockMoveOrder(count, records, 0);
+            break;
+        case TGridView::Move::Bottom:
+            order = BlockMoveOrder(count, records, count);
+            break;
+        case TGridView::Move::Before:
+            order = BlockMoveOrder(count, records, static_cast<std::size_t>(std::max(0, target)));
+            break;
+        }
+        std::vector<int> moved(count); // old position -> new
+        bool changes = false;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            moved[order[i]] = static_cast<int>(i);
+            changes = changes || order[i] != i;
+        }
+        if (!changes)
+            return; // already there: no step to undo
+        std::vector<int> now;
+        for (const int r : records)
+            now.push_back(moved[static_cast<std::size_t>(r)]);
+        const int focused = m_grid->FocusedRecordIndex();
+        const int focus = focused >= 0 && std::find(records.begin(), records.end(), focused) != records.end()
+                              ? moved[static_cast<std::size_t>(focused)]
+                              : now.front();
+        const std::string label =
+            records.size() == 1 ? "move " + one : "move " + std::to_string(records.size()) + " " + many;
+        const TListId list = m_table.list;
+        const int plan = Plan();
+        m_context.Apply({label,
+                         {TTouched::Reordered(list, plan)},
+                         [list, plan, order](TDatabase& db) { ReorderList(db, list, plan, order); },
+                         TFocus::OnRecord(list, focus),
+                         records.front()});
+        m_grid->SelectRecords(now, focus);
+    });
+}
+
+void TGridPage::DeleteSelected(const QString& question, const std::string& noun,
+                               std::function<void(TDatabase&, const std::vector<int>&)> remove) {
+    const QList<int> selected = m_grid->SelectedRecordIndexes();
+    if (selected.isEmpty() || !m_context.Prompter().Confirm(m_context.Window(), question))
+        return;
+    std::vector<int> records(selected.begin(), selected.end());
+    const std::string label = "delete " + std::to_string(records.size()) + " " + noun;
+    const int first = *std::min_element(records.begin(), records.end()); // undone, the focus goes back there
+    m_context.Apply({label,
+                     {TTouched::Changed(m_table.list, Plan())},
+                     [records = std::move(records), remove = std::move(remove)](TDatabase& db) { remove(db, records); },
+                     TFocus::SameRowOf(m_table.list),
+                     first});
+}
+
+QMenu* MakeGridMenu(TGridView* grid, const char* name, const std::array<const char*, 3>& items,
+                    const std::array<std::function<void()>, 3>& handlers, const std::function<void()>& popup) {
+    auto* menu = new QMenu(grid);
+    menu->setObjectName(QString::fromLatin1(name));
+    const char* captions[3] = {"Insert", "Delete", "Edit"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        QAction* a = menu->addAction(QString::fromLatin1(captions[i]));
+        a->setObjectName(QString::fromLatin1(items[i]));
+        QObject::connect(a, &QAction::triggered, menu, handlers[i]);
+    }
+    QObject::connect(menu, &QMenu::aboutToShow, menu, popup);
+    grid->SetPopupMenu(menu);
+    // The keys Insert, Delete and Enter do what the menu offers at that moment, and nothing else.
+    grid->SetCommandHandler([menu, popup](TGridView::Command command) {
+        popup();
+        QAction* action = menu->actions().at(static_cast<int>(command));
+        if (action->isEnabled())
+            action->trigger();
+    });
+    return menu;
+}
+
+void EnableGridMenu(QMenu* menu, const TGridView* grid) {
+    const bool focused = grid->FocusedRecordIndex() >= 0;
+    const QList<QAction*> actions = menu->actions();
+    actions.at(1)->setEnabled(focused);
+    actions.at(2)->setEnabled(focused);
+}
+
+} // namespace editor

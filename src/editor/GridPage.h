@@ -1,0 +1,81 @@
+#pragma once
+
+// One grid bound to one list of the store through the list's column table: building the grid, filling
+// and refreshing its rows, focus, and the multi-delete of selected records, written once for every grid.
+
+#include "database/GridColumns.h"
+#include "editor/EditorContext.h"
+#include "widgets/GridView.h"
+
+#include <array>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+class QMenu;
+
+namespace editor {
+
+using namespace db;
+using namespace widgets;
+
+// The grid's columns as the table describes them.
+std::vector<TGridColumn> ColumnsOf(const TGridTable& table);
+// The texts of the grids' filter interface in the language of `texts`.
+TFilterTexts FilterTextsOf(const TTextConstants& texts);
+// Hands them to every grid in `window`: at start, and again after each change of language.
+void ApplyFilterTexts(QWidget* window, const TTextConstants& texts);
+
+class TGridPage {
+public:
+    // `plan` names the plan a plan grid shows; other grids leave it empty.
+    TGridPage(TEditorContext& context, TGridView* grid, const TGridTable& table, std::function<int()> plan = {});
+
+    TGridView* Grid() const { return m_grid; }
+    const TGridTable& Table() const { return m_table; }
+    int Plan() const { return m_plan ? m_plan() : -1; }
+    // What the cells of this grid are computed from right now.
+    TCellContext CellContext() const;
+
+    // Begin update, refill one row, end update.
+    void FillRow(int record);
+    // Begin update, set the record count, fill every row, end update.
+    void Rebuild();
+    // A rebuild followed by fitting the columns to their contents (after a database was read).
+    void RebuildAndFit();
+    void FocusRecord(int record);
+    // Brings the grid up to date after a change: only the rows, and of rows that merely show another
+    // list's texts only the columns, that the touched lists can have changed.
+    void Refresh(std::span<const TTouched> touched);
+
+    // Lets the user move the grid's records (keys, drag and drop): each move is one change, named "move
+    // <one>" or "move N <many>", after which the moved records stay selected.
+    void EnableMoving(const std::string& one, const std::string& many);
+
+    // The multi-delete of the selected records: nothing without a selection; otherwise ask `question` and
+    // remove the records with `remove`, as one change named "delete N <noun>", keeping the focus on the
+    // same visible row (the last one when fewer remain).
+    void DeleteSelected(const QString& question, const std::string& noun,
+                        std::function<void(TDatabase&, const std::vector<int>&)> remove);
+
+private:
+    class TCellConverter;
+    void FillCells(TCellConverter& convert, const TCellContext& context, int record, std::span<const int> columns);
+    void FillAll(TCellConverter& convert, const TCellContext& context, int record);
+
+    TEditorContext& m_context;
+    TGridView* m_grid;
+    const TGridTable& m_table;
+    std::function<int()> m_plan;
+    mutable std::string m_decimalPoint;
+};
+
+// The pop-up menu of a grid: "Insert", "Delete", "Edit" (named by `items`), without shortcuts, so that only
+// the menu and its keys change data. `popup` runs each time before it opens.
+QMenu* MakeGridMenu(TGridView* grid, const char* name, const std::array<const char*, 3>& items,
+                    const std::array<std::function<void()>, 3>& handlers, const std::function<void()>& popup);
+// "Delete" and "Edit" are enabled exactly when the grid has a focused record; "Insert" always.
+void EnableGridMenu(QMenu* menu, const TGridView* grid);
+
+} // namespace editor

@@ -1,0 +1,246 @@
+#include "widgets/Ribbon.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace widgets {
+
+namespace {
+
+// The blue scheme: a pale blue body, darker group captions, warm highlights under the mouse and for
+// buttons that are down.
+const char* kRibbonStyle = R"(
+TRibbon {
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f8fd, stop:0.7 #dbe7f6, stop:1 #c9dbf1);
+    border-bottom: 1px solid #8db2e3;
+}
+TRibbonGroup {
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f8fbfe, stop:1 #dae6f5);
+    border: 1px solid #a9c4e6;
+    border-radius: 3px;
+}
+TRibbonGroup QLabel#groupCaption {
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #c9dbf1, stop:1 #b4cdeb);
+    color: #15428b;
+    border-top: 1px solid #a9c4e6;
+    padding: 1px 6px;
+}
+QToolButton {
+    color: #15428b;
+    border: 1px solid transparent;
+    border-radius: 3px;
+    padding: 2px 2px;
+}
+QToolButton:hover {
+    border: 1px solid #dbb857;
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fffbe0, stop:0.45 #ffe9a8, stop:0.5 #ffd86b, stop:1 #ffe7a0);
+}
+QToolButton:pressed, QToolButton:checked {
+    border: 1px solid #c28a30;
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fdd59a, stop:0.45 #fbb86a, stop:0.5 #f99c3c, stop:1 #fbc57a);
+}
+QToolButton:checked:hover {
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fde0b0, stop:0.5 #fbab55, stop:1 #fcd08f);
+}
+QToolButton:disabled {
+    color: #8d9fb9;
+}
+TRibbonProgress QLabel {
+    color: #15428b;
+}
+QFrame#ribbonSeparator {
+    color: #a9c4e6;
+}
+)";
+
+} // namespace
+
+TRibbonProgress::TRibbonProgress(const QString& caption, int barWidth, const QColor& startColour, QWidget* parent)
+    : QWidget(parent)
+    , m_caption(new QLabel(caption, this))
+    , m_bar(new QProgressBar(this))
+    , m_text(QStringLiteral("0 (0%)")) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(2, 0, 2, 0);
+    row->setSpacing(6);
+    m_caption->setFixedWidth(QFontMetrics(m_caption->font()).horizontalAdvance(QStringLiteral("Transponders")) + 4);
+    row->addWidget(m_caption);
+    row->addWidget(m_bar);
+    m_bar->setFixedWidth(barWidth);
+    m_bar->setFixedHeight(17);
+    m_bar->setRange(0, 100);
+    m_bar->setValue(0);
+    m_bar->setTextVisible(true);
+    m_bar->setAlignment(Qt::AlignCenter);
+    m_bar->setFormat(m_text);
+    const QColor end = startColour.lighter(160);
+    m_bar->setStyleSheet(QStringLiteral("QProgressBar { border: 1px solid #8db2e3; border-radius: 2px; background: "
+                                        "white; color: #10305f; }"
+                                        "QProgressBar::chunk { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
+                                        "stop:0 %1, stop:1 %2); }")
+                             .arg(startColour.name(), end.name()));
+}
+
+void TRibbonProgress::SetProgress(int value, int maximum, const QString& text) {
+    m_bar->setRange(0, std::max(1, maximum));
+    m_bar->setValue(std::clamp(value, 0, std::max(1, maximum)));
+    m_text = text;
+    m_bar->setFormat(text); // "124 (50%)": no %p, %v or %m in it for the bar to expand
+}
+
+int TRibbonProgress::Value() const {
+    return m_bar->value();
+}
+
+int TRibbonProgress::Maximum() const {
+    return m_bar->maximum();
+}
+
+QString TRibbonProgress::Caption() const {
+    return m_caption->text();
+}
+
+void TRibbonProgress::SetCaption(const QString& caption) {
+    m_caption->setText(caption);
+}
+
+TRibbonGroup::TRibbonGroup(const QString& caption, QWidget* parent)
+    : QFrame(parent)
+    , m_caption(new QLabel(caption, this)) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(1, 3, 1, 1);
+    column->setSpacing(2);
+    m_items = new QHBoxLayout;
+    m_items->setContentsMargins(3, 0, 3, 0);
+    m_items->setSpacing(2);
+    column->addLayout(m_items, 1);
+    m_caption->setObjectName(QStringLiteral("groupCaption"));
+    m_caption->setAlignment(Qt::AlignCenter);
+    column->addWidget(m_caption);
+}
+
+QString TwoLineCaption(const QString& caption) {
+    const qsizetype middle = caption.size() / 2;
+    qsizetype best = -1;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u' ' && (best < 0 || std::abs(i - middle) < std::abs(best - middle)))
+            best = i;
+    }
+    if (best < 0)
+        return caption + QStringLiteral("\n ");
+    return caption.left(best) + u'\n' + caption.mid(best + 1);
+}
+
+QToolButton* TRibbonGroup::AddLargeButton(const QString& objectName, const QString& caption, const QIcon& icon,
+                                          bool checkable) {
+    auto* action = new QAction(icon, caption, this);
+    action->setCheckable(checkable);
+    QToolButton* b = AddLargeButton(objectName, action);
+    return b;
+}
+
+QToolButton* TRibbonGroup::AddLargeButton(const QString& objectName, QAction* action) {
+    m_progressColumn = nullptr;
+    m_smallColumn = nullptr;
+    auto* b = new QToolButton(this);
+    b->setObjectName(objectName);
+    if (action->objectName().isEmpty())
+        action->setObjectName(objectName);
+    b->setDefaultAction(action);
+    // The caption on screen is broken in two; a screen reader gets it on one line. Both follow the
+    // action's text, which a change of language may replace.
+    const auto caption = [b, action] {
+        action->setIconText(TwoLineCaption(action->text()));
+        b->setAccessibleName(action->text());
+    };
+    caption();
+    connect(action, &QAction::changed, b, caption);
+    b->setIconSize(QSize(32, 32));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setAutoRaise(true);
+    b->setMinimumWidth(46);
+    b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    m_items->addWidget(b);
+    return b;
+}
+
+QVBoxLayout* TRibbonGroup::Column(QVBoxLayout*& column) {
+    if (!column) {
+        column = new QVBoxLayout;
+        column->setContentsMargins(2, 2, 2, 2);
+        column->setSpacing(3);
+        column->addStretch(1);
+        column->addStretch(1);
+        m_items->addLayout(column);
+    }
+    return column;
+}
+
+QToolButton* TRibbonGroup::AddSmallButton(const QString& objectName, QAction* action) {
+    m_progressColumn = nullptr;
+    auto* b = new QToolButton(this);
+    b->setObjectName(objectName);
+    b->setDefaultAction(action);
+    b->setIconSize(QSize(16, 16));
+    // The icon alone, with the caption as its tooltip: the ribbon must fit the smallest window.
+    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    b->setAutoRaise(true);
+    b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    b->setAccessibleName(action->text());
+    connect(action, &QAction::changed, b, [b, action] { b->setAccessibleName(action->text()); });
+    QVBoxLayout* column = Column(m_smallColumn);
+    column->insertWidget(column->count() - 1, b);
+    return b;
+}
+
+TRibbonProgress* TRibbonGroup::AddProgress(const QString& objectName, const QString& caption, int barWidth,
+                                           const QColor& startColour) {
+    m_smallColumn = nullptr;
+    auto* p = new TRibbonProgress(caption, barWidth, startColour, this);
+    p->setObjectName(objectName);
+    QVBoxLayout* column = Column(m_progressColumn);
+    column->insertWidget(column->count() - 1, p);
+    return p;
+}
+
+void TRibbonGroup::AddSeparator() {
+    m_progressColumn = nullptr;
+    m_smallColumn = nullptr;
+    auto* line = new QFrame(this);
+    line->setObjectName(QStringLiteral("ribbonSeparator"));
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    m_items->addWidget(line);
+}
+
+QString TRibbonGroup::Caption() const {
+    return m_caption->text();
+}
+
+void TRibbonGroup::SetCaption(const QString& caption) {
+    m_caption->setText(caption);
+}
+
+TRibbon::TRibbon(QWidget* parent)
+    : QFrame(parent) {
+    setStyleSheet(QString::fromLatin1(kRibbonStyle));
+    // As tall as its buttons need and no taller, also when nothing below it takes the room.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_groups = new QHBoxLayout(this);
+    m_groups->setContentsMargins(4, 4, 4, 4);
+    m_groups->setSpacing(4);
+    m_groups->addStretch(1);
+}
+
+TRibbonGroup* TRibbon::AddGroup(const QString& objectName, const QString& caption) {
+    auto* g = new TRibbonGroup(caption, this);
+    g->setObjectName(objectName);
+    m_groups->insertWidget(m_groups->count() - 1, g);
+    return g;
+}
+
+} // namespace widgets

@@ -1,0 +1,81 @@
+#pragma once
+
+// A one-page ribbon: groups side by side, each with its caption underneath; large buttons with the icon above
+// the caption, check buttons, columns of captioned progress bars, and separators. Blue colour scheme.
+
+#include <QFrame>
+#include <QIcon>
+#include <QWidget>
+
+class QAction;
+class QHBoxLayout;
+class QLabel;
+class QProgressBar;
+class QToolButton;
+class QVBoxLayout;
+
+namespace widgets {
+
+// "Load Database" -> "Load\nDatabase": the caption broken at the space nearest its middle, and a single word
+// followed by an empty line, so that every large button has its icon at the same height.
+QString TwoLineCaption(const QString& caption);
+
+class TRibbonProgress : public QWidget {
+    Q_OBJECT
+public:
+    TRibbonProgress(const QString& caption, int barWidth, const QColor& startColour, QWidget* parent = nullptr);
+
+    // Value, maximum and the text drawn over the bar.
+    void SetProgress(int value, int maximum, const QString& text);
+    QString Text() const { return m_text; }
+    QString Caption() const;
+    int Value() const;
+    int Maximum() const;
+    void SetCaption(const QString& caption);
+
+private:
+    QLabel* m_caption;
+    QProgressBar* m_bar;
+    QString m_text;
+};
+
+class TRibbonGroup : public QFrame {
+    Q_OBJECT
+public:
+    TRibbonGroup(const QString& caption, QWidget* parent = nullptr);
+
+    // The caption is shown on two lines under the icon, as ribbons do; the button's action carries the
+    // caption as its text.
+    QToolButton* AddLargeButton(const QString& objectName, const QString& caption, const QIcon& icon,
+                                bool checkable = false);
+    QToolButton* AddLargeButton(const QString& objectName, QAction* action);
+    // A small button: a 16-pixel icon, its caption in the tooltip and for screen readers. Consecutive small
+    // buttons stack in one column.
+    QToolButton* AddSmallButton(const QString& objectName, QAction* action);
+    // Consecutive progress items stack in one column.
+    TRibbonProgress* AddProgress(const QString& objectName, const QString& caption, int barWidth,
+                                 const QColor& startColour);
+    void AddSeparator();
+    QString Caption() const;
+    void SetCaption(const QString& caption);
+
+private:
+    QHBoxLayout* m_items;
+    QVBoxLayout* Column(QVBoxLayout*& column);
+
+    QVBoxLayout* m_progressColumn = nullptr;
+    QVBoxLayout* m_smallColumn = nullptr;
+    QLabel* m_caption;
+};
+
+class TRibbon : public QFrame {
+    Q_OBJECT
+public:
+    explicit TRibbon(QWidget* parent = nullptr);
+    TRibbonGroup* AddGroup(const QString& objectName, const QString& caption);
+
+private:
+    QHBoxLayout* m_groups;
+};
+
+} // namespace widgets

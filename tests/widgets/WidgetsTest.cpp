@@ -1,0 +1,519 @@
+#include "editor/NameFields.h"
+#include "widgets/FilterDropDown.h"
+#include "widgets/GridView.h"
+#include "widgets/IniFile.h"
+#include "widgets/NumberFormat.h"
+#include "widgets/Prompter.h"
+#include "widgets/Ribbon.h"
+#include "widgets/SpinEdit.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace db;
+using namespace widgets;
+using namespace editor;
+
+class WidgetsTest : public QObject {
+    Q_OBJECT
+
+    static std::vector<TGridColumn> Columns() {
+        return {
+            {"No", TColumnKind::Integer, Qt::AlignRight, {}},
+            {"Name", TColumnKind::Text, Qt::AlignLeft, {}},
+            {"Freq", TColumnKind::Float, Qt::AlignRight, "0.00 MHz"},
+            {"SID", TColumnKind::Text, Qt::AlignRight, {}},
+        };
+    }
+
+    // Records: (No, Name, MHz, SID as text)
+    static void Fill(TGridView& g, const QList<std::tuple<int, QString, double, QString>>& rows) {
+        g.BeginUpdate();
+        g.SetRecordCount(static_cast<int>(rows.size()));
+        for (int r = 0; r < rows.size(); ++r) {
+            const auto& [no, name, mhz, sid] = rows[r];
+            g.SetValue(r, 0, no);
+            g.SetValue(r, 1, name);
+            g.SetValue(r, 2, mhz);
+            g.SetValue(r, 3, sid);
+        }
+        g.EndUpdate();
+    }
+
+    static constexpr qint64 kRefused = std::numeric_limits<qint64>::min();
+
+    static QList<int> RowOrder(const TGridView& g) {
+        QList<int> order;
+        for (int row = 0; row < g.RowCount(); ++row)
+            order << g.RecordAtRow(row);
+        return order;
+    }
+
+private slots:
+    void numberFormats_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("MHz integer") << 11700.0 << "0 MHz"
+                                     << "11700 MHz";
+        QTest::newRow("two decimals") << 474.0 << "0.00 MHz"
+                                      << "474.00 MHz";
+        QTest::newRow("kHz resolution") << 11493.75 << "0.00 MHz"
+                                        << "11493.75 MHz";
+        QTest::newRow("one decimal") << 5.5 << "0.0 MHz"
+                                     << "5.5 MHz";
+        QTest::newRow("no grouping") << 123456.0 << "0"
+                                     << "123456";
+        QTest::newRow("natural 6") << 6.0 << ""
+                                   << "6";
+        QTest::newRow("natural 1.7") << 1.7 << ""
+                                     << "1.7";
+        QTest::newRow("degree suffix") << 19.2 << "0.0 \u00B0"
+                                       << "19.2 \u00B0";
+        QTest::newRow("negative dB") << -0.5 << "0.0 dB"
+                                     << "-0.5 dB";
+    }
+
+    void numberFormats() {
+        QFETCH(double, value);
+        QFETCH(QString, format);
+        QFETCH(QString, expected);
+        QCOMPARE(FormatNumber(value, format, QLocale::c()), expected);
+        // The user's decimal separator.
+        QCOMPARE(FormatNumber(value, format, QLocale(QLocale::German)), QString(expected).replace(u'.', u','));
+    }
+
+    void rebuildIsAnnouncedOnce() {
+        TGridView g;
+        g.SetColumns(Columns());
+        QAbstractItemModel* m = g.Model();
+        QSignalSpy inserted(m, &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(m, &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(m, &QAbstractItemModel::modelReset);
+
+        const auto rebuild = [&g](int count, int offset) {
+            g.BeginUpdate();
+            g.SetRecordCount(count);
+            for (int r = 0; r < count; ++r)
+                for (int c = 0; c < 4; ++c)
+                    g.SetValue(r, c, r + offset);
+            g.EndUpdate();
+        };
+        rebuild(5000, 0);
+        QCOMPARE(inserted.count() + changed.count() + reset.count(), 1);
+        rebuild(5000, 0); // the same values again: nothing to tell
+        QCOMPARE(inserted.count() + changed.count() + reset.count(), 1);
+        rebuild(5000, 1); // same count: one range of changed cells
+        QCOMPARE(changed.count(), 1);
+        rebuild(4000, 1); // fewer records: the old rows are gone
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(inserted.count() + changed.count() + reset.count(), 3);
+        QCOMPARE(g.RowCount(), 4000);
+    }
+
+    void sortingComparesNumbersAsNumbersAndTextAsText() {
+        TGridView g;
+        g.SetColumns(Columns());
+        Fill(g, {{1, "beta", 474.0, "20"}, {2, "Alpha", 64.02, "100"}, {3, "gamma", 1000.5, "3"}});
+        g.SortByColumn(2, Qt::AscendingOrder);
+        QCOMPARE(RowOrder(g), QList<int>({1, 0, 2}));
+        g.SortByColumn(3, Qt::AscendingOrder); // "SID" is text: "100" < "20" < "3"
+        QCOMPARE(RowOrder(g), QList<int>({1, 0, 2}));
+        g.SortByColumn(1, Qt::DescendingOrder); // case does not matter
+        QCOMPARE(RowOrder(g), QList<int>({2, 0, 1}));
+        // Records keep their identity: record 0 is still "beta".
+        QCOMPARE(g.DisplayText(0, 1), QStringLiteral("beta"));
+    }
+
+    void columnFilters() {
+        TGridView g;
+        g.SetColumns(Columns());
+        g.SetFilteringEnabled(true);
+        Fill(g, {{1, "A", 474.0, "7"}, {2, "", 474.0, "8"}, {3, "B", 64.0, "7"}, {4, "A", 1.0, "9"}});
+        QCOMPARE(g.FilterValues(1), QStringList({"A", "B"}));
+        QCOMPARE(g.FilterValues(2), QStringList({FormatNumber(1.0, "0.00 MHz"), FormatNumber(64.0, "0.00 MHz"),
+                                                 FormatNumber(474.0, "0.00 MHz")}));
+
+        g.ApplyFilterBoxEntry(1, 4); // "A"
+        QVERIFY(g.IsColumnFiltered(1));
+        QCOMPARE(RowOrder(g), QList<int>({0, 3}));
+        g.ApplyFilterBoxEntry(3, 4 + 0); // and SID "7"
+        QCOMPARE(RowOrder(g), QList<int>({0}));
+        g.ApplyFilterBoxEntry(3, 0); // (All)
+        g.ApplyFilterBoxEntry(1, 2); // (Blanks)
+        QCOMPARE(RowOrder(g), QList<int>({1}));
+        g.ApplyFilterBoxEntry(1, 3); // (NonBlanks)
+        QCOMPARE(RowOrder(g), QList<int>({0, 2, 3}));
+        g.ApplyFilterBoxEntry(1, 0);
+        QVERIFY(!g.IsColumnFiltered(1));
+        QCOMPARE(g.RowCount(), 4);
+
+        int customColumn = -1;
+        g.SetCustomFilterHandler([&](int column) { customColumn = column; });
+        g.ApplyFilterBoxEntry(2, 1); // (Custom...)
+        QCOMPARE(customColumn, 2);
+        QCOMPARE(g.FilterBoxTexts(), QStringList({"(All)", "(Custom...)", "(Blanks)", "(NonBlanks)"}));
+
+        // A filtered-out record cannot be focused; focus maps through the filter.
+        g.ApplyFilterBoxEntry(1, 5); // "B"
+        g.SetFocusedRecordIndex(0);
+        QCOMPARE(g.FocusedRecordIndex(), -1);
+        g.SetFocusedRecordIndex(2);
+        QCOMPARE(g.FocusedRecordIndex(), 2);
+        QCOMPARE(g.FocusedRowIndex(), 0);
+    }
+
+    void selectionOrderAndFocusedRow() {
+        TGridView g;
+        g.SetColumns(Columns());
+        g.SetMultiSelect(true);
+        Fill(g, {{1, "a", 1, "1"},
+                 {2, "b", 2, "2"},
+                 {3, "c", 3, "3"},
+                 {4, "d", 4, "4"},
+                 {5, "e", 5, "5"},
+                 {6, "f", 6, "6"}});
+        g.SelectRecord(5, false);
+        g.SelectRecord(2, true);
+        g.SelectRecord(3, true);
+        QCOMPARE(g.SelectedRecordIndexes(), QList<int>({5, 2, 3}));
+        // Selected anew after the selection moved away: where it was selected last.
+        g.SelectRecord(2, false);
+        g.SelectRecord(5, true);
+        QCOMPARE(g.SelectedRecordIndexes(), QList<int>({2, 5}));
+        g.ClearSelection();
+        QVERIFY(g.SelectedRecordIndexes().isEmpty());
+
+        g.SetFocusedRowIndex(99); // limited to the rows there are
+        QCOMPARE(g.FocusedRowIndex(), 5);
+        QCOMPARE(g.SelectedRecordIndexes(), QList<int>({5}));
+        Fill(g, {});
+        g.SetFocusedRowIndex(0);
+        QCOMPARE(g.FocusedRecordIndex(), -1);
+
+        // A single-selection grid keeps one record.
+        TGridView single;
+        single.SetColumns(Columns());
+        Fill(single, {{1, "a", 1, "1"}, {2, "b", 2, "2"}});
+        single.SelectRecord(0, false);
+        single.SelectRecord(1, true);
+        QCOMPARE(single.SelectedRecordIndexes(), QList<int>({1}));
+    }
+
+    void typeAheadSearchesItsColumn() {
+        TGridView g;
+        g.SetColumns(Columns());
+        g.SetTypeAheadColumn(1);
+        Fill(g, {{1, "Sport", 1, "1"}, {2, "News", 2, "2"}, {3, "Nature", 3, "3"}, {4, "Sky", 4, "4"}});
+        g.show();
+        g.Table()->setFocus();
+        QTest::keyClicks(g.Table(), "nat");
+        QCOMPARE(g.FocusedRecordIndex(), 2);
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        QTest::keyClicks(g.Table(), "s");
+        QCOMPARE(g.FocusedRecordIndex(), 3); // the next row starting with "s" after the focused one
+    }
+
+    void keysAndEditingChangeNothing() {
+        TGridView g;
+        g.SetColumns(Columns());
+        Fill(g, {{1, "a", 1, "1"}});
+        g.show();
+        g.SetFocusedRecordIndex(0);
+        QTest::keyClick(g.Table(), Qt::Key_Delete);
+        QTest::keyClick(g.Table(), Qt::Key_Insert);
+        QTest::keyClick(g.Table(), Qt::Key_F2);
+        QCOMPARE(g.RecordCount(), 1);
+        QCOMPARE(g.DisplayText(0, 1), QStringLiteral("a"));
+        QCOMPARE(g.Table()->editTriggers(), QAbstractItemView::NoEditTriggers);
+    }
+
+    void decimalFieldsTakeEitherSeparator_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<qint64>("stored"); // kRefused: not taken as a number
+        struct Field {
+            const char* name;
+            double min, max;
+            int decimals, power;
+        };
+        const Field frequency{"frequency", 40.0, 970.0, 2, 3};
+        const Field audio{"audio", 1.0, 9.0, 1, 1};
+        const Field maxPower{"max power", 0.0, 1100.0, 1, 1};
+        const Field level{"level", -5.0, 5.0, 1, 1};
+        const struct {
+            Field field;
+            const char* typed;
+            qint64 stored;
+        } cases[] = {
+            {frequency, "474,25", 474250},
+            {frequency, "474.25", 474250},
+            {audio, "5,5", 55},
+            {audio, "5.5", 55},
+            {maxPower, "100,5", 1005},
+            {maxPower, "100.5", 1005},
+            {level, "-0,5", -5},
+            {level, "-0.5", -5},
+            {frequency, "1.000,5", kRefused},
+            {frequency, "abc", kRefused},
+            {frequency, "474,256", kRefused},
+            {frequency, "2000", 970000},
+        };
+        for (const char* locale : {"C", "de_DE"}) {
+            for (const auto& c : cases)
+                QTest::addRow("%s %s %s", locale, c.field.name, c.typed)
+                    << locale << c.field.name << c.typed << c.stored;
+        }
+    }
+
+    void decimalFieldsTakeEitherSeparator() {
+        QFETCH(QString, locale);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(qint64, stored);
+        const QMap<QString, std::tuple<double, double, int, int>> fields = {{"frequency", {40.0, 970.0, 2, 3}},
+                                                                            {"audio", {1.0, 9.0, 1, 1}},
+                                                                            {"max power", {0.0, 1100.0, 1, 1}},
+                                                                            {"level", {-5.0, 5.0, 1, 1}}};
+        const auto [min, max, decimals, power] = fields.value(field);
+        TSpinEdit spin;
+        spin.setLocale(QLocale(locale));
+        spin.Configure(min, max, decimals, QStringLiteral(" MHz"));
+        spin.SetStoredValue(100000 / (power == 3 ? 1 : 10000), power);
+        spin.show();
+        QLineEdit* edit = spin.findChild<QLineEdit*>();
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+        QVERIFY2(edit->text().startsWith(typed), qPrintable(edit->text())); // as typed, never re-read
+        if (stored == kRefused) {
+            QVERIFY(!spin.HasNumber());
+            QVERIFY(edit->palette().color(QPalette::Base) != QWidget().palette().color(QPalette::Base));
+            // Leaving the field keeps the text for the user to correct.
+            QWidget other;
+            other.show();
+            other.setFocus();
+            QFocusEvent focusOut(QEvent::FocusOut);
+            QCoreApplication::sendEvent(&spin, &focusOut);
+            QVERIFY(edit->text().startsWith(typed));
+            return;
+        }
+        QVERIFY(spin.HasNumber());
+        spin.interpretText();
+        QCOMPARE(spin.StoredValue(), stored);
+    }
+
+    void invalidNumbersRefuseTheDialog() {
+        QWidget dialog;
+        auto* spin = new TSpinEdit(&dialog);
+        spin->Configure(40.0, 970.0, 2);
+        spin->SetStoredValue(474000, 3);
+        spin->findChild<QLineEdit*>()->setText(QStringLiteral("1.000,5"));
+        struct : TPrompter {
+            QStringList errors;
+            bool Confirm(QWidget*, const QString&) override { return false; }
+            void Inform(QWidget*, const QString&, const QString&) override {}
+            void Error(QWidget*, const QString& text) override { errors << text; }
+            std::optional<QString> OpenFile(QWidget*, const TFileDialogSpec&, const QString&) override { return {}; }
+            std::optional<QString> SaveFile(QWidget*, const TFileDialogSpec&, const QString&) override { return {}; }
+            std::optional<TFileChoice> SaveFileAs(QWidget*, const TFileDialogSpec&, const QString&) override {
+                return {};
+            }
+            std::optional<QString> InputText(QWidget*, const QString&, const QString&, const QString&, bool) override {
+                return {};
+            }
+        } prompter;
+        QCOMPARE(RefuseInvalidNumbers(&dialog, prompter), spin);
+        QCOMPARE(prompter.errors, QStringList({"'1.000,5' is not a valid number."}));
+        spin->findChild<QLineEdit*>()->setText(QStringLiteral("474,5"));
+        QCOMPARE(RefuseInvalidNumbers(&dialog, prompter), nullptr);
+    }
+
+    void nameFieldsTakeWhatTheyCanStore() {
+        TNameEdit edit;
+        TName loaded{};
+        for (std::size_t i = 0; i < 16; ++i)
+            loaded[i] = static_cast<std::uint8_t>('A' + i);
+        LoadName(edit, loaded);
+        QCOMPARE(edit.text(), QStringLiteral("ABCDEFGHIJKLMNOP")); // a loaded 16-character name stays whole
+        QTest::keyClick(&edit, Qt::Key_End);
+        QTest::keyClicks(&edit, QStringLiteral("Q"));
+        QCOMPARE(edit.text().size(), 16); // but nothing can be typed beyond what is stored
+        edit.clear();
+        for (const QChar c : QStringLiteral("Ab\u00E9\u00DF\u03A9\u20AC123456789012345"))
+            edit.insert(c); // as typed, one character at a time through the validator
+        QCOMPARE(edit.text(), QStringLiteral("Ab\u00E9\u00DF12345678901")); // Greek and the euro sign refused
+        TName stored{};
+        QVERIFY(StoreName(edit, stored));
+        QCOMPARE(QString::fromLatin1(NameToStr(stored).c_str()), edit.text());
+    }
+
+    void filterDropDownClosesLikeAPopup() {
+        TGridView g;
+        g.SetColumns(Columns());
+        g.SetFilteringEnabled(true);
+        Fill(g, {{1, "A", 474.0, "7"}, {2, "B", 64.0, "8"}});
+        g.resize(600, 300);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+
+        // Escape closes it and changes nothing.
+        g.OpenFilterDropDown(1);
+        TFilterDropDown* dropDown = g.FilterDropDown();
+        QVERIFY(dropDown && dropDown->isVisible());
+        QTest::keyClick(dropDown->List(), Qt::Key_Escape);
+        QTRY_VERIFY(!g.FilterDropDown());
+        QVERIFY(!g.IsColumnFiltered(1));
+
+        // Return takes the entry under the cursor.
+        g.OpenFilterDropDown(1);
+        dropDown = g.FilterDropDown();
+        dropDown->List()->setCurrentRow(4 + 1); // "B"
+        QTest::keyClick(dropDown->List(), Qt::Key_Return);
+        QTRY_VERIFY(!g.FilterDropDown());
+        QCOMPARE(RowOrder(g), QList<int>({1}));
+
+        // A click outside closes it, and the filter stays as it was.
+        g.OpenFilterDropDown(1);
+        dropDown = g.FilterDropDown();
+        QVERIFY(QApplication::activePopupWidget() == dropDown);
+        const QPoint outside(5, g.Table()->viewport()->height() - 5);
+        QVERIFY(!dropDown->geometry().contains(g.Table()->viewport()->mapToGlobal(outside)));
+        // Through the window system, as a real click arrives (a click sent to a widget skips popups).
+        QTest::mouseClick(g.windowHandle(), Qt::LeftButton, {}, g.Table()->viewport()->mapTo(&g, outside));
+        QTRY_VERIFY(!g.FilterDropDown());
+        QCOMPARE(RowOrder(g), QList<int>({1}));
+    }
+
+    void focusedRowIsAlwaysShownSelected() {
+        TGridView g;
+        g.SetColumns(Columns());
+        Fill(g, {{1, "a", 1, "1"}, {2, "b", 2, "2"}, {3, "c", 3, "3"}});
+        g.resize(600, 300);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        g.SetFocusedRecordIndex(2);
+        // A rebuild with fewer rows (as after a delete) drops the focus; when the grid gets the keyboard
+        // focus again, Qt focuses its first row, and that row must show as selected.
+        Fill(g, {{1, "a", 1, "1"}, {2, "b", 2, "2"}});
+        QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(g.Table(), &focusIn);
+        QCOMPARE(g.FocusedRecordIndex(), 0);
+        QCOMPARE(g.SelectedRecordIndexes(), QList<int>({0}));
+    }
+
+    void rightClickBelowTheRowsLeavesNothingToActOn() {
+        TGridView g;
+        g.SetColumns(Columns());
+        Fill(g, {{1, "a", 1, "1"}, {2, "b", 2, "2"}});
+        g.resize(600, 300);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        g.SetFocusedRecordIndex(1);
+        QMenu menu;
+        bool deleteOffered = true;
+        bool anySelected = true;
+        menu.addAction(QStringLiteral("Delete"));
+        connect(&menu, &QMenu::aboutToShow, &menu, [&] {
+            deleteOffered = g.FocusedRecordIndex() >= 0;
+            anySelected = !g.SelectedRecordIndexes().isEmpty();
+            QTimer::singleShot(0, &menu, &QMenu::close);
+        });
+        g.SetPopupMenu(&menu);
+        emit g.Table()->customContextMenuRequested(QPoint(5, 250));
+        QVERIFY(!deleteOffered);
+        QVERIFY(!anySelected);
+
+        // A right click on a row acts on that row.
+        const QRect row0 = g.Table()->visualRect(g.Table()->model()->index(0, 1));
+        emit g.Table()->customContextMenuRequested(row0.center());
+        QVERIFY(deleteOffered);
+        QCOMPARE(g.FocusedRecordIndex(), 0);
+        QCOMPARE(g.SelectedRecordIndexes(), QList<int>({0}));
+    }
+
+    void commandKeys() {
+        TGridView g;
+        g.SetColumns(Columns());
+        Fill(g, {{1, "a", 1, "1"}});
+        g.show();
+        QList<TGridView::Command> asked;
+        g.SetCommandHandler([&](TGridView::Command c) { asked << c; });
+        g.SetFocusedRecordIndex(0);
+        QTest::keyClick(g.Table(), Qt::Key_Insert);
+        QTest::keyClick(g.Table(), Qt::Key_Delete);
+        QTest::keyClick(g.Table(), Qt::Key_Return);
+        QTest::keyClick(g.Table(), Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(g.Table(), Qt::Key_Delete, Qt::ShiftModifier); // not a command
+        QCOMPARE(asked, QList<TGridView::Command>({TGridView::Command::Insert, TGridView::Command::Delete,
+                                                   TGridView::Command::Edit, TGridView::Command::Edit}));
+    }
+
+    void wideColumnsScrollInsteadOfBeingCut() {
+        TGridView g;
+        g.SetColumns(Columns());
+        Fill(g, {{1, QString(60, u'W'), 474.0, "7"}});
+        g.resize(300, 200);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        g.FitColumns();
+        const QFontMetrics fm(g.Table()->font());
+        QHeaderView* header = g.Table()->horizontalHeader();
+        QVERIFY(header->sectionSize(1) >= fm.horizontalAdvance(QString(60, u'W')));
+        QVERIFY(header->sectionSize(2) >= fm.horizontalAdvance(FormatNumber(474.0, "0.00 MHz")));
+        QTRY_VERIFY(g.Table()->horizontalScrollBar()->maximum() > 0);
+    }
+
+    void iniFileKeepsContentAndOrder() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("x.ini");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("; comment\r\n[Form]\r\nwidth = 1024\r\n\r\n[OTHER]\r\nKEY=v\r\n");
+        }
+        TIniFile ini(path);
+        QCOMPARE(ini.ReadInteger("FORM", "WIDTH", 1), 1024); // sections and keys ignore case
+        QCOMPARE(ini.ReadInteger("FORM", "HEIGHT", 7), 7);
+        QCOMPARE(ini.ReadString("OTHER", "KEY"), QStringLiteral("v"));
+        ini.WriteInteger("FORM", "LEFT", 3);
+        ini.WriteInteger("FORM", "WIDTH", 900);
+        ini.WriteInteger("NEW", "A", -1);
+        QVERIFY(ini.Save());
+        QCOMPARE(TIniFile(path).Text(), QStringLiteral("; comment\r\n[Form]\r\nWIDTH=900\r\nLEFT=3\r\n\r\n[OTHER]\r\n"
+                                                       "KEY=v\r\n[NEW]\r\nA=-1\r\n"));
+        QVERIFY(!TIniFile(dir.filePath("missing/x.ini")).Save());
+    }
+
+    void ribbonCaptionsAndBars() {
+        QCOMPARE(TwoLineCaption("Load Database"), QStringLiteral("Load\nDatabase"));
+        QCOMPARE(TwoLineCaption("Export to Excel"), QStringLiteral("Export\nto Excel"));
+        QCOMPARE(TwoLineCaption("Help"), QStringLiteral("Help\n "));
+        TRibbonProgress bar("Satellites", 100, Qt::green);
+        bar.SetProgress(124, 248, "124 (50%)");
+        QCOMPARE(bar.Text(), QStringLiteral("124 (50%)"));
+        QCOMPARE(bar.findChild<QProgressBar*>()->text(), QStringLiteral("124 (50%)"));
+
+        // A screen reader hears a button's caption on one line.
+        TRibbonGroup group("Database");
+        QToolButton* b = group.AddLargeButton("x", "Export to Excel", QIcon());
+        QCOMPARE(b->accessibleName(), QStringLiteral("Export to Excel"));
+        b->defaultAction()->setText(QStringLiteral("Nach Excel exportieren"));
+        QCOMPARE(b->accessibleName(), QStringLiteral("Nach Excel exportieren"));
+    }
+};
+
+QTEST_MAIN(WidgetsTest)
+#include "WidgetsTest.moc"
