@@ -1,6 +1,9 @@
 #include "FuzzTuning.h"
 
+#include "TestStores.h"
+#include "database/SampleDatabase.h"
 #include "interchange/TuningFormats.h"
+#include "interchange/TuningMerge.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +55,36 @@ void CheckRead(const ix::TTuningRead& read) {
         Violation("unexpected failure");
 }
 
+// After a merge every reference points at a record of its list; a refusal changed nothing.
+void CheckMerge(const ix::TTuningSet& set, bool prune) {
+    static const std::unique_ptr<db::TDatabase> sample = [] {
+        auto db = NewDb();
+        db::BuildSampleDatabase(*db);
+        return db;
+    }();
+    static const std::unique_ptr<db::TDatabase> store = CopyDb(*sample);
+    *store = *sample;
+    ix::TMergeOptions options;
+    options.plan = 4;
+    options.prune = prune;
+    if (!set.tables.empty())
+        options.region = set.tables.back().name;
+    const ix::TMergeResult result = ix::MergeTuning(*store, set, options);
+    if (!result.ok()) {
+        if (!IdenticalStore(*store, *sample))
+            Violation("a refused merge changed the store");
+        return;
+    }
+    for (std::size_t i = 0; i < store->TPCount; ++i) {
+        if (store->TPList[i].SatIndex >= store->SatCount)
+            Violation("a transponder of no satellite after the merge");
+    }
+    for (std::size_t i = 0; i < store->ChannelSCount; ++i) {
+        if (store->ChannelsS[i].TPIndex >= store->TPCount)
+            Violation("a channel of no transponder after the merge");
+    }
+}
+
 } // namespace
 
 void CheckTuningOnInput(const std::uint8_t* data, std::size_t size) {
@@ -60,6 +93,8 @@ void CheckTuningOnInput(const std::uint8_t* data, std::size_t size) {
     if (ix::DetectTuningFormat(bytes) == ix::TTuningFormat::Unknown && detected.ok())
         Violation("an unknown format was read");
     CheckRead(detected);
+    if (detected.ok())
+        CheckMerge(detected.set, size % 2 == 1);
     for (auto* reader : {&ix::ReadSatellitesXml, &ix::ReadTerrestrialCablesXml, &ix::ReadDvbV5, &ix::ReadVdrChannels})
         CheckRead(reader(bytes));
 

@@ -3,13 +3,16 @@
 
 #include "interchange/TuningMerge.h"
 #include "TestStores.h"
+#include "TuningLists.h"
 #include "database/DatabaseOps.h"
 #include "database/SampleDatabase.h"
 #include "interchange/TuningFormats.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -454,6 +457,91 @@ TEST(TuningMerge, DvbV5SatelliteTablesTakeTheGivenPositionOrTheFileName) {
     ASSERT_TRUE(added.ok());
     EXPECT_EQ(NameToStr(db->SatList[2].Name), "S-Thor-0.8W");
     EXPECT_EQ(db->SatList[2].Orbit, 8);
+}
+
+// A real-sized satellites.xml into the example database: every source transponder once on its satellite,
+// no stored transponder duplicated, every stored channel still on its transponder.
+TEST(TuningMerge, RealSizedSatellitesXmlLandsOncePerTransponder) {
+    constexpr int kSatellites = 40;
+    constexpr int kTransponders = 3000;
+    auto db = NewDb();
+    BuildSampleDatabase(*db);
+    const auto before = CopyDb(*db);
+    const TTuningSet set = Read(tuning_lists::SatellitesXml(kSatellites, kTransponders));
+    const TMergeResult r = MergeTuning(*db, set, {});
+    ASSERT_TRUE(r.ok());
+    int added = 0;
+    for (const TSatelliteReport& s : r.report.satellites)
+        added += s.tpAdded;
+    EXPECT_EQ(db->TPCount, before->TPCount + added);
+    EXPECT_EQ(db->SatCount, before->SatCount + kSatellites - 8);
+
+    std::map<int, int> satAt;
+    for (int i = 0; i < db->SatCount; ++i) {
+        const std::uint16_t orbit = db->SatList[static_cast<std::size_t>(i)].Orbit;
+        const int tenths = static_cast<int>(OrbitTenths(orbit));
+        ASSERT_TRUE(satAt.emplace(OrbitEast(orbit) ? tenths : -tenths, i).second) << "two satellites at one place";
+    }
+    std::map<std::tuple<int, int, int>, int> stored; // satellite, MHz, polarity -> how many
+    for (std::size_t i = 0; i < db->TPCount; ++i)
+        ++stored[{db->TPList[i].SatIndex, db->TPList[i].Frequency, db->TPList[i].Polarity}];
+    int checked = 0;
+    for (const TSatellite& sat : set.satellites) {
+        const int index = satAt.at(*sat.position);
+        for (const TTransponder& tp : sat.transponders) {
+            const int polarity = tp.polarization == TPolarization::Horizontal ? 1 : 0;
+            EXPECT_EQ((stored[{index, static_cast<int>((tp.frequencyKHz + 500) / 1000), polarity}]), 1)
+                << tp.frequencyKHz << " on " << *sat.position;
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, kTransponders);
+    // The stored records stay where they were (matched ones with the source's frequency), their channels
+    // with them.
+    for (std::size_t i = 0; i < before->TPCount; ++i) {
+        EXPECT_EQ(db->TPList[i].SatIndex, before->TPList[i].SatIndex);
+        EXPECT_EQ(db->TPList[i].Polarity, before->TPList[i].Polarity);
+        EXPECT_LE(std::abs(db->TPList[i].Frequency - before->TPList[i].Frequency), 2);
+    }
+    EXPECT_TRUE(std::equal(before->ChannelsS.begin(), before->ChannelsS.begin() + before->ChannelSCount,
+                           db->ChannelsS.begin()));
+    EXPECT_EQ(db->ChannelSCount, before->ChannelSCount);
+}
+
+// A channels.conf of thousands of lines: every satellite service with its SID, PIDs, radio and scrambled
+// flags on the transponder of its frequency and polarity.
+TEST(TuningMerge, RealSizedChannelsConfPutsEveryServiceOnItsTransponder) {
+    constexpr int kSatellites = 40;
+    constexpr int kLines = 3000;
+    auto db = NewDb();
+    BuildSampleDatabase(*db);
+    const std::uint16_t channelsBefore = db->ChannelSCount;
+    const TMergeResult r = MergeTuning(*db, Read(tuning_lists::ChannelsConf(kSatellites, kLines)), {});
+    ASSERT_TRUE(r.ok());
+    EXPECT_TRUE(r.report.skipped.empty());
+    EXPECT_EQ(db->ChannelSCount, channelsBefore + kLines);
+    std::map<std::uint16_t, const TChannelSRec*> bySid;
+    for (std::size_t i = channelsBefore; i < db->ChannelSCount; ++i)
+        bySid[db->ChannelsS[i].SID] = &db->ChannelsS[i];
+    for (int i = 0; i < kLines; ++i) {
+        const int s = i % kSatellites;
+        const int t = i / (6 * kSatellites);
+        const TChannelSRec& c = *bySid.at(static_cast<std::uint16_t>(1000 + i));
+        const TTPRec& tp = db->TPList[c.TPIndex];
+        const TSATRec& sat = db->SatList[tp.SatIndex];
+        const int position = static_cast<int>(OrbitTenths(sat.Orbit)) * (OrbitEast(sat.Orbit) ? 1 : -1);
+        ASSERT_EQ(position, tuning_lists::Position(s)) << i;
+        ASSERT_EQ(tp.Frequency, tuning_lists::FrequencyKHz(s, t) / 1000) << i;
+        ASSERT_EQ(tp.Polarity, t % 2 == 0 ? 1 : 0) << i;
+        const bool radio = i % 5 == 4;
+        const int pid = 100 + (i % 700) * 10;
+        ASSERT_EQ(NameToStr(c.Name), "Service " + std::to_string(i)) << i;
+        ASSERT_EQ(c.VideoPID, radio ? 0 : pid) << i;
+        ASSERT_EQ(c.PCRPID, radio ? 0 : pid + 1) << i;
+        ASSERT_EQ(c.AudioPID, pid + 2) << i;
+        ASSERT_EQ(c.Radio, radio ? 1 : 0) << i;
+        ASSERT_EQ(c.Scrambled, i % 3 == 0 ? 1 : 0) << i;
+    }
 }
 
 TEST(TuningMerge, DryRunReportsWithoutChanging) {
