@@ -17,6 +17,46 @@ std::string TTextConstants::Text(std::string_view key) const {
     return {};
 }
 
+std::string TTextConstants::Format(TextId id, std::initializer_list<std::string_view> args) const {
+    return FormatText(Text(id), args);
+}
+
+namespace {
+
+template <class Args>
+std::string Fill(std::string_view pattern, const Args& args) {
+    std::string out;
+    out.reserve(pattern.size());
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (c != '%' || i + 1 == pattern.size()) {
+            out += c;
+            continue;
+        }
+        const char next = pattern[i + 1];
+        if (next == '%') {
+            out += '%';
+            ++i;
+        } else if (next >= '1' && next <= '9' && static_cast<std::size_t>(next - '1') < args.size()) {
+            out += *(args.begin() + (next - '1'));
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::string FormatText(std::string_view pattern, std::initializer_list<std::string_view> args) {
+    return Fill(pattern, args);
+}
+
+std::string FormatText(std::string_view pattern, std::span<const std::string> args) {
+    return Fill(pattern, args);
+}
+
 void TTextConstants::SetTranslation(std::string_view key, std::string text) {
     m_translations.insert_or_assign(std::string(key), std::move(text));
 }

@@ -6,7 +6,9 @@
 // new language.
 
 #include <array>
+#include <initializer_list>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -245,6 +247,8 @@ class TTextConstants {
 public:
     // The current language's text, or the English default.
     std::string Text(TextId id) const;
+    // The text with its placeholders %1 ... %9 replaced by `args`.
+    std::string Format(TextId id, std::initializer_list<std::string_view> args) const;
     // The same by key; keys are matched exactly. An unknown key without a translation gives "".
     std::string Text(std::string_view key) const;
 
@@ -254,6 +258,12 @@ public:
 private:
     std::map<std::string, std::string, std::less<>> m_translations;
 };
+
+// `pattern` with %1 ... %9 replaced by `args` in one pass, so that a value holding "%2" is never replaced
+// again; "%%" is a percent sign, and a placeholder without its argument stays as it is.
+std::string FormatText(std::string_view pattern, std::initializer_list<std::string_view> args);
+// The same with values gathered at run time.
+std::string FormatText(std::string_view pattern, std::span<const std::string> args);
 
 // Caption of a detail dialog: the constant's text, " (", the 1-based record number, ")".
 std::string RecordCaption(const TTextConstants& texts, TextId id, int index);

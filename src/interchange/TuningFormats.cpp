@@ -1,7 +1,5 @@
 #include "interchange/TuningFormats.h"
 
-#include "interchange/TuningText.h"
-
 namespace ix {
 
 TTuningRead ReadTuning(std::span<const std::uint8_t> bytes, std::string_view sourceName) {
@@ -49,11 +47,11 @@ const char* TuningFormatName(TTuningFormat format) {
 std::string ReadErrorText(const TTextConstants& texts, const TReadError& error, std::string_view path) {
     std::vector<std::string> args{std::string(path)};
     args.insert(args.end(), error.args.begin(), error.args.end());
-    return FillPlaceholders(texts.Text(error.reason), args);
+    return FormatText(texts.Text(error.reason), args);
 }
 
 std::string SkippedText(const TTextConstants& texts, const TSkipped& skipped) {
-    return FillPlaceholders(texts.Text(skipped.reason), skipped.args);
+    return FormatText(texts.Text(skipped.reason), skipped.args);
 }
 
 } // namespace ix

@@ -692,7 +692,7 @@ TMergeResult MergeTuning(TDatabase& db, const TTuningSet& set, const TMergeOptio
 std::vector<std::string> ReportLines(const TTextConstants& texts, const TMergeReport& report) {
     std::vector<std::string> lines;
     const auto line = [&](TextId id, std::vector<std::string> args) {
-        lines.push_back(FillPlaceholders(texts.Text(id), args));
+        lines.push_back(FormatText(texts.Text(id), args));
     };
     for (const TSatelliteReport& s : report.satellites) {
         const std::string position = OrbitalPositionText(s.position);
@@ -714,7 +714,7 @@ std::vector<std::string> ReportLines(const TTextConstants& texts, const TMergeRe
         line(TextId::TuningReportRounded,
              {std::to_string(r.line), std::to_string(r.frequencyKHz), std::to_string(r.storedMHz)});
     for (const TSkipped& s : report.skipped)
-        line(TextId::TuningReportSkipped, {std::to_string(s.line), FillPlaceholders(texts.Text(s.reason), s.args)});
+        line(TextId::TuningReportSkipped, {std::to_string(s.line), FormatText(texts.Text(s.reason), s.args)});
     return lines;
 }
 
@@ -723,7 +723,7 @@ std::string RefusalText(const TTextConstants& texts, const TRefusal& refusal) {
     if (refusal.list)
         args.push_back(texts.Text(*refusal.list));
     args.insert(args.end(), refusal.args.begin(), refusal.args.end());
-    return FillPlaceholders(texts.Text(refusal.reason), args);
+    return FormatText(texts.Text(refusal.reason), args);
 }
 
 TTuningSet TuningSetFromDatabase(const TDatabase& db) {

@@ -1,9 +1,8 @@
 #pragma once
 
-// Orbital positions as people write them ("28.2E", "0.8W"), and message texts with %1, %2... filled in.
+// Orbital positions as people write them ("28.2E", "0.8W").
 
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -19,8 +18,5 @@ std::optional<int> PositionFromFileName(std::string_view name);
 
 // "28.2E", "0.8W", "0.0E": one decimal, the side as a letter.
 std::string OrbitalPositionText(int tenths);
-
-// `pattern` with %1 to %9 replaced by args[0] to args[8]; a placeholder without a value stays as it is.
-std::string FillPlaceholders(std::string_view pattern, std::span<const std::string> args);
 
 } // namespace ix

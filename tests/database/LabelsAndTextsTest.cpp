@@ -92,6 +92,15 @@ TEST(TextConstants, EnglishDefaultsAndFallBack) {
     EXPECT_EQ(texts.Text(TextId::DelChan1), "Do you want to delete the selected channel(s)?");
 }
 
+TEST(TextConstants, PlaceholdersAreFilledInOnePass) {
+    EXPECT_EQ(FormatText("%1 of %2", {"12", "197"}), "12 of 197");
+    EXPECT_EQ(FormatText("%2, then %1", {"a", "b"}), "b, then a");
+    // A value that looks like a placeholder is not replaced again: paths may hold anything.
+    EXPECT_EQ(FormatText("Could not write %1: %2", {"/tmp/%2%1", "No space"}), "Could not write /tmp/%2%1: No space");
+    EXPECT_EQ(FormatText("100%% and %3", {"x"}), "100% and %3"); // a missing argument stays visible
+    EXPECT_EQ(FormatText("ends with %", {}), "ends with %");
+}
+
 TEST(NumberText, TextToIntRule) {
     struct Case {
         const char* text;

@@ -437,7 +437,6 @@ TEST(OrbitalPositions, FromTextAndFromFileNames) {
 
     EXPECT_EQ(OrbitalPositionText(192), "19.2E");
     EXPECT_EQ(OrbitalPositionText(-8), "0.8W");
-    EXPECT_EQ(FillPlaceholders("%2 then %1, %3 stays", std::vector<std::string>{"a", "b"}), "b then a, %3 stays");
 }
 
 class TuningFileTest : public ::testing::Test {
