@@ -170,8 +170,7 @@ std::string Joined(const std::vector<std::string>& names) {
 
 struct TTpPlan {
     const TTransponder* source = nullptr;
-    int match = -1;    // the stored transponder it updates (position before the merge)
-    int newIndex = -1; // its position once the merge is done
+    int match = -1; // the stored transponder it updates (position before the merge)
     std::uint16_t mhz = 0;
     std::uint16_t ks = 0;
     // Per source service: the stored channel it updates, or -1 to append.
