@@ -8,6 +8,7 @@
 #include <array>
 #include <initializer_list>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -83,6 +84,40 @@ enum class TextId {
     SFilterControlDialogActionCancelCaption,
     SFilterControlDialogFileExt,
     SFilterControlDialogFileFilter,
+    // Tuning import: reading tuning lists, the lines left out, refusals of the merge and its report.
+    TuningUnknownFormat,
+    TuningNotWellFormed,
+    TuningNotRegularFile,
+    TuningFileTooLarge,
+    TuningCannotRead,
+    TuningSkipLine,
+    TuningSkipMissing,
+    TuningSkipValue,
+    TuningSkipRange,
+    TuningSkipSystem,
+    TuningSkipFields,
+    TuningSkipSource,
+    TuningNothing,
+    TuningOverCapacity,
+    TuningListSatellites,
+    TuningListTransponders,
+    TuningListChannelsS,
+    TuningListChannelsT,
+    TuningListChannelsC,
+    TuningPlanTooLong,
+    TuningNoPosition,
+    TuningChooseRegion,
+    TuningUnknownRegion,
+    TuningChoosePlan,
+    TuningReportNewSatellite,
+    TuningReportSatellite,
+    TuningReportChannels,
+    TuningReportPlanT,
+    TuningReportPlanC,
+    TuningReportChannelsT,
+    TuningReportChannelsC,
+    TuningReportRounded,
+    TuningReportSkipped,
     // The editor's own, besides those above.
     MoveNeedsOwnOrder,
     // Names of the editing steps, as the hints of Undo and Redo show them ("Undo: delete 3 channels").
@@ -197,6 +232,47 @@ inline constexpr auto kTextConstants = std::to_array<TTextConstant>({
     {TextId::SFilterControlDialogActionCancelCaption, "SFilterControlDialogActionCancelCaption", "Cancel"},
     {TextId::SFilterControlDialogFileExt, "SFilterControlDialogFileExt", "flt"},
     {TextId::SFilterControlDialogFileFilter, "SFilterControlDialogFileFilter", "Filters (*.flt)|*.flt"},
+    // Tuning import
+    {TextId::TuningUnknownFormat, "TuningUnknownFormat",
+     "%1 is not a satellites.xml, terrestrial.xml, cables.xml, DVBv5 scan table or VDR channels.conf."},
+    {TextId::TuningNotWellFormed, "TuningNotWellFormed", "%1, line %2: the XML is not well-formed (%3)."},
+    {TextId::TuningNotRegularFile, "TuningNotRegularFile", "%1 is not a regular file."},
+    {TextId::TuningFileTooLarge, "TuningFileTooLarge",
+     "%1 is %2 bytes long; a tuning list of more than %3 bytes is not read."},
+    {TextId::TuningCannotRead, "TuningCannotRead", "%1 cannot be read: %2"},
+    {TextId::TuningSkipLine, "TuningSkipLine", "not understood: %1"},
+    {TextId::TuningSkipMissing, "TuningSkipMissing", "%1 is missing"},
+    {TextId::TuningSkipValue, "TuningSkipValue", "%1 \"%2\" is not understood"},
+    {TextId::TuningSkipRange, "TuningSkipRange", "%1 %2 is outside %3"},
+    {TextId::TuningSkipSystem, "TuningSkipSystem", "delivery system %1 is not DVB-S/S2, DVB-T/T2 or DVB-C"},
+    {TextId::TuningSkipFields, "TuningSkipFields", "%1 fields where 13 are expected"},
+    {TextId::TuningSkipSource, "TuningSkipSource", "source %1 is neither a satellite position nor C or T"},
+    {TextId::TuningNothing, "TuningNothing",
+     "%1 holds no satellite, transponder, channel or plan entry the meter can use."},
+    {TextId::TuningOverCapacity, "TuningOverCapacity",
+     "%1: the import needs %2, the list holds at most %3. Nothing was changed."},
+    {TextId::TuningListSatellites, "TuningListSatellites", "Satellites"},
+    {TextId::TuningListTransponders, "TuningListTransponders", "Transponders"},
+    {TextId::TuningListChannelsS, "TuningListChannelsS", "Satellite channels"},
+    {TextId::TuningListChannelsT, "TuningListChannelsT", "Terrestrial channels"},
+    {TextId::TuningListChannelsC, "TuningListChannelsC", "Cable channels"},
+    {TextId::TuningPlanTooLong, "TuningPlanTooLong",
+     "The table \"%1\" holds %2 entries; a plan holds at most %3. Nothing was changed."},
+    {TextId::TuningNoPosition, "TuningNoPosition",
+     "%1 gives no orbital position; name one (for example 28.2E). Nothing was changed."},
+    {TextId::TuningChooseRegion, "TuningChooseRegion", "%1 holds several regions; choose one of: %2"},
+    {TextId::TuningUnknownRegion, "TuningUnknownRegion", "%1 has no region \"%2\"; its regions are: %3"},
+    {TextId::TuningChoosePlan, "TuningChoosePlan",
+     "%1 holds a terrestrial or cable table; choose the plan (1 to %2) it replaces."},
+    {TextId::TuningReportNewSatellite, "TuningReportNewSatellite", "%1 (%2) is added as satellite %3."},
+    {TextId::TuningReportSatellite, "TuningReportSatellite", "%1 (%2): %3 added, %4 updated, %5 removed"},
+    {TextId::TuningReportChannels, "TuningReportChannels", "%1 (%2) channels: %3 added, %4 updated, %5 removed"},
+    {TextId::TuningReportPlanT, "TuningReportPlanT", "Terrestrial plan %1 \"%2\": %3 entries (%4 before)"},
+    {TextId::TuningReportPlanC, "TuningReportPlanC", "Cable plan %1 \"%2\": %3 entries (%4 before)"},
+    {TextId::TuningReportChannelsT, "TuningReportChannelsT", "Terrestrial channels: %1 added, %2 updated"},
+    {TextId::TuningReportChannelsC, "TuningReportChannelsC", "Cable channels: %1 added, %2 updated"},
+    {TextId::TuningReportRounded, "TuningReportRounded", "line %1: %2 kHz stored as %3 MHz"},
+    {TextId::TuningReportSkipped, "TuningReportSkipped", "line %1 skipped: %2"},
     {TextId::MoveNeedsOwnOrder, "MoveNeedsOwnOrder", "Sort by No and clear the filter to move records"},
     {TextId::EditChange, "EditChange", "change"},
     {TextId::EditInsertSatellite, "EditInsertSatellite", "insert satellite"},
@@ -253,6 +329,8 @@ private:
 // `pattern` with %1 ... %9 replaced by `args` in one pass, so that a value holding "%2" is never replaced
 // again; "%%" is a percent sign, and a placeholder without its argument stays as it is.
 std::string FormatText(std::string_view pattern, std::initializer_list<std::string_view> args);
+// The same with values gathered at run time.
+std::string FormatText(std::string_view pattern, std::span<const std::string> args);
 
 // Caption of a detail dialog: the constant's text, " (", the 1-based record number, ")".
 std::string RecordCaption(const TTextConstants& texts, TextId id, int index);
