@@ -85,6 +85,33 @@ enum class TextId {
     SFilterControlDialogFileFilter,
     // The editor's own, besides those above.
     MoveNeedsOwnOrder,
+    // Database check: the headings of the kinds of findings, then the findings' sentences.
+    CheckKindTPOnNoSatellite,
+    CheckKindChannelOnNoTP,
+    CheckKindSatOnNoLNB,
+    CheckKindDuplicateTP,
+    CheckKindDuplicateChannelS,
+    CheckKindDuplicateChannelTC,
+    CheckKindPossibleDuplicateTP,
+    CheckKindEmptyName,
+    CheckKindZeroFrequency,
+    CheckKindSatNoTPs,
+    CheckKindTPNoChannels,
+    CheckKindNearlyFull,
+    CheckTPOnNoSatellite,
+    CheckChannelOnNoTP,
+    CheckSatOnNoLNB,
+    CheckDuplicateTP,
+    CheckDuplicateChannelS,
+    CheckDuplicateChannelTC,
+    CheckPossibleDuplicateTP,
+    CheckNoNameSatellite,
+    CheckNoNameChannel,
+    CheckNoNameEntry,
+    CheckZeroFrequency,
+    CheckSatNoTPs,
+    CheckTPNoChannels,
+    CheckNearlyFull,
 };
 
 struct TTextConstant {
@@ -93,7 +120,7 @@ struct TTextConstant {
     const char* english;
 };
 
-inline constexpr std::array<TTextConstant, 69> kTextConstants = {{
+inline constexpr std::array<TTextConstant, 95> kTextConstants = {{
     {TextId::Caption, "Caption", "DVB S2-T2-C PC SOFTWARE -"},
     {TextId::SaveChanges, "SaveChanges", "Do you want to save changes?"},
     {TextId::LNBCaption, "LNBCaption", "LNB Details"},
@@ -165,6 +192,39 @@ inline constexpr std::array<TTextConstant, 69> kTextConstants = {{
     {TextId::SFilterControlDialogFileExt, "SFilterControlDialogFileExt", "flt"},
     {TextId::SFilterControlDialogFileFilter, "SFilterControlDialogFileFilter", "Filters (*.flt)|*.flt"},
     {TextId::MoveNeedsOwnOrder, "MoveNeedsOwnOrder", "Sort by No and clear the filter to move records"},
+    // Database check
+    {TextId::CheckKindTPOnNoSatellite, "CheckKindTPOnNoSatellite", "Transponders on no satellite"},
+    {TextId::CheckKindChannelOnNoTP, "CheckKindChannelOnNoTP", "Channels on no transponder"},
+    {TextId::CheckKindSatOnNoLNB, "CheckKindSatOnNoLNB", "Satellites on no LNB"},
+    {TextId::CheckKindDuplicateTP, "CheckKindDuplicateTP", "Duplicate transponders"},
+    {TextId::CheckKindDuplicateChannelS, "CheckKindDuplicateChannelS", "Duplicate satellite channels"},
+    {TextId::CheckKindDuplicateChannelTC, "CheckKindDuplicateChannelTC", "Duplicate terrestrial and cable channels"},
+    {TextId::CheckKindPossibleDuplicateTP, "CheckKindPossibleDuplicateTP", "Possible duplicate transponders"},
+    {TextId::CheckKindEmptyName, "CheckKindEmptyName", "Empty names"},
+    {TextId::CheckKindZeroFrequency, "CheckKindZeroFrequency", "Plan entries at frequency 0"},
+    {TextId::CheckKindSatNoTPs, "CheckKindSatNoTPs", "Satellites without transponders"},
+    {TextId::CheckKindTPNoChannels, "CheckKindTPNoChannels", "Transponders without channels"},
+    {TextId::CheckKindNearlyFull, "CheckKindNearlyFull", "Lists nearly full"},
+    {TextId::CheckTPOnNoSatellite, "CheckTPOnNoSatellite",
+     "Transponder %1 (%2) belongs to satellite %3, but there are only %4 satellites"},
+    {TextId::CheckChannelOnNoTP, "CheckChannelOnNoTP",
+     "Channel %1 \"%2\" belongs to transponder %3, but there are only %4 transponders"},
+    {TextId::CheckSatOnNoLNB, "CheckSatOnNoLNB", "Satellite %1 \"%2\" uses LNB %3, but there are only %4 LNBs"},
+    {TextId::CheckDuplicateTP, "CheckDuplicateTP",
+     "Transponder %1 (%2) repeats transponder %3 (%4): same satellite, frequency and polarity"},
+    {TextId::CheckDuplicateChannelS, "CheckDuplicateChannelS",
+     "Channel %1 \"%2\" repeats channel %3 \"%4\": same transponder and SID %5"},
+    {TextId::CheckDuplicateChannelTC, "CheckDuplicateChannelTC",
+     "Channel %1 \"%2\" repeats channel %3: same name and frequency, %4"},
+    {TextId::CheckPossibleDuplicateTP, "CheckPossibleDuplicateTP",
+     "Transponder %1 (%2) may repeat transponder %3 (%4): same satellite, polarity and symbol rate, %5 MHz apart"},
+    {TextId::CheckNoNameSatellite, "CheckNoNameSatellite", "Satellite %1 has no name"},
+    {TextId::CheckNoNameChannel, "CheckNoNameChannel", "Channel %1 has no name"},
+    {TextId::CheckNoNameEntry, "CheckNoNameEntry", "Entry %1 of plan %2 has no name"},
+    {TextId::CheckZeroFrequency, "CheckZeroFrequency", "Entry %1 \"%2\" of plan %3 has the frequency 0"},
+    {TextId::CheckSatNoTPs, "CheckSatNoTPs", "Satellite %1 \"%2\" has no transponders"},
+    {TextId::CheckTPNoChannels, "CheckTPNoChannels", "Transponder %1 (%2) has no channels"},
+    {TextId::CheckNearlyFull, "CheckNearlyFull", "%1 of %2 places are used"},
 }};
 
 class TTextConstants {
