@@ -27,7 +27,8 @@ namespace ix {
 
 using namespace db;
 
-// In the order "Fix all" repairs them (see FixAll); the kinds that are only reported follow.
+// The errors first, in the order "Fix all" repairs them (see FixAll; a satellite on no LNB has no repair),
+// then the information.
 enum class TCheckKind : std::uint8_t {
     TransponderOnNoSatellite,     // SatIndex past the end of the satellites: removed with its channels
     ChannelOnNoTransponder,       // TPIndex past the end of the transponders: removed
@@ -38,9 +39,9 @@ enum class TCheckKind : std::uint8_t {
     PossibleDuplicateTransponder, // 1 or 2 MHz apart, same symbol rate: reported only, narrow carriers sit that close
     EmptyName,                    // a satellite, channel or plan entry without a name
     ZeroFrequency,                // a plan entry at 0 kHz
-    SatelliteWithoutTransponders, //
-    TransponderWithoutChannels,   //
-    ListNearlyFull,               // more than 95 % of a list's capacity in use
+    SatelliteWithoutTransponders,
+    TransponderWithoutChannels,
+    ListNearlyFull, // more than 95 % of a list's capacity in use
 };
 inline constexpr std::size_t kCheckKindCount = 12;
 
