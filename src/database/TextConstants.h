@@ -85,6 +85,22 @@ enum class TextId {
     SFilterControlDialogFileFilter,
     // The editor's own, besides those above.
     MoveNeedsOwnOrder,
+    // Merge and order: bringing records of another database, putting one in another's order.
+    MergeListLNBs,
+    MergeListSatellites,
+    MergeListTransponders,
+    MergeListChannelsS,
+    MergeListPlansT,
+    MergeListChannelsT,
+    MergeListPlansC,
+    MergeListChannelsC,
+    MergeOverCapacity,
+    MergeAdded,
+    MergePlanAdded,
+    MergeLeftOut,
+    MergeNothing,
+    OrderMoved,
+    OrderMovedLacking,
 };
 
 struct TTextConstant {
@@ -93,7 +109,7 @@ struct TTextConstant {
     const char* english;
 };
 
-inline constexpr std::array<TTextConstant, 69> kTextConstants = {{
+inline constexpr std::array<TTextConstant, 84> kTextConstants = {{
     {TextId::Caption, "Caption", "DVB S2-T2-C PC SOFTWARE -"},
     {TextId::SaveChanges, "SaveChanges", "Do you want to save changes?"},
     {TextId::LNBCaption, "LNBCaption", "LNB Details"},
@@ -165,6 +181,24 @@ inline constexpr std::array<TTextConstant, 69> kTextConstants = {{
     {TextId::SFilterControlDialogFileExt, "SFilterControlDialogFileExt", "flt"},
     {TextId::SFilterControlDialogFileFilter, "SFilterControlDialogFileFilter", "Filters (*.flt)|*.flt"},
     {TextId::MoveNeedsOwnOrder, "MoveNeedsOwnOrder", "Sort by No and clear the filter to move records"},
+    // Merge and order
+    {TextId::MergeListLNBs, "MergeListLNBs", "LNBs"},
+    {TextId::MergeListSatellites, "MergeListSatellites", "Satellites"},
+    {TextId::MergeListTransponders, "MergeListTransponders", "Transponders"},
+    {TextId::MergeListChannelsS, "MergeListChannelsS", "Satellite channels"},
+    {TextId::MergeListPlansT, "MergeListPlansT", "Terrestrial plans"},
+    {TextId::MergeListChannelsT, "MergeListChannelsT", "Terrestrial channels"},
+    {TextId::MergeListPlansC, "MergeListPlansC", "Cable plans"},
+    {TextId::MergeListChannelsC, "MergeListChannelsC", "Cable channels"},
+    {TextId::MergeOverCapacity, "MergeOverCapacity",
+     "%1: this needs room for %2, the list holds at most %3. Nothing was changed."},
+    {TextId::MergeAdded, "MergeAdded", "%1: %2 added"},
+    {TextId::MergePlanAdded, "MergePlanAdded", "%1: \"%2\" added as plan %3 with %4 entries"},
+    {TextId::MergeLeftOut, "MergeLeftOut", "%1: %2 left out, as they refer to records past the end of their lists"},
+    {TextId::MergeNothing, "MergeNothing", "Nothing to add: this database holds every record of the other."},
+    {TextId::OrderMoved, "OrderMoved", "%1: %2 of %3 moved"},
+    {TextId::OrderMovedLacking, "OrderMovedLacking",
+     "%1: %2 of %3 moved; %4 that the other database lacks follow in their own order"},
 }};
 
 class TTextConstants {
