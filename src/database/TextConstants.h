@@ -180,6 +180,22 @@ enum class TextId {
     CheckSatNoTPs,
     CheckTPNoChannels,
     CheckNearlyFull,
+    // Merge and order: bringing records of another database, putting one in another's order.
+    MergeListLNBs,
+    MergeListSatellites,
+    MergeListTransponders,
+    MergeListChannelsS,
+    MergeListPlansT,
+    MergeListChannelsT,
+    MergeListPlansC,
+    MergeListChannelsC,
+    MergeOverCapacity,
+    MergeAdded,
+    MergePlanAdded,
+    MergeLeftOut,
+    MergeNothing,
+    OrderMoved,
+    OrderMovedLacking,
 };
 
 struct TTextConstant {
@@ -335,7 +351,6 @@ inline constexpr auto kTextConstants = std::to_array<TTextConstant>({
      "A channel belongs to a transponder: add a transponder first."},
     {TextId::SatelliteHasNoTransponder, "SatelliteHasNoTransponder",
      "The chosen satellite has no transponder. Choose another satellite, or add a transponder to this one first."},
-});
     // Database check
     {TextId::CheckKindTPOnNoSatellite, "CheckKindTPOnNoSatellite", "Transponders on no satellite"},
     {TextId::CheckKindChannelOnNoTP, "CheckKindChannelOnNoTP", "Channels on no transponder"},
@@ -369,7 +384,25 @@ inline constexpr auto kTextConstants = std::to_array<TTextConstant>({
     {TextId::CheckSatNoTPs, "CheckSatNoTPs", "Satellite %1 \"%2\" has no transponders"},
     {TextId::CheckTPNoChannels, "CheckTPNoChannels", "Transponder %1 (%2) has no channels"},
     {TextId::CheckNearlyFull, "CheckNearlyFull", "%1 of %2 places are used"},
-}};
+    // Merge and order
+    {TextId::MergeListLNBs, "MergeListLNBs", "LNBs"},
+    {TextId::MergeListSatellites, "MergeListSatellites", "Satellites"},
+    {TextId::MergeListTransponders, "MergeListTransponders", "Transponders"},
+    {TextId::MergeListChannelsS, "MergeListChannelsS", "Satellite channels"},
+    {TextId::MergeListPlansT, "MergeListPlansT", "Terrestrial plans"},
+    {TextId::MergeListChannelsT, "MergeListChannelsT", "Terrestrial channels"},
+    {TextId::MergeListPlansC, "MergeListPlansC", "Cable plans"},
+    {TextId::MergeListChannelsC, "MergeListChannelsC", "Cable channels"},
+    {TextId::MergeOverCapacity, "MergeOverCapacity",
+     "%1: this needs room for %2, the list holds at most %3. Nothing was changed."},
+    {TextId::MergeAdded, "MergeAdded", "%1: %2 added"},
+    {TextId::MergePlanAdded, "MergePlanAdded", "%1: \"%2\" added as plan %3 with %4 entries"},
+    {TextId::MergeLeftOut, "MergeLeftOut", "%1: %2 left out, as they refer to records past the end of their lists"},
+    {TextId::MergeNothing, "MergeNothing", "Nothing to add: this database holds every record of the other."},
+    {TextId::OrderMoved, "OrderMoved", "%1: %2 of %3 moved"},
+    {TextId::OrderMovedLacking, "OrderMovedLacking",
+     "%1: %2 of %3 moved; %4 that the other database lacks follow in their own order"},
+});
 
 class TTextConstants {
 public:
