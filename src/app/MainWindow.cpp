@@ -180,6 +180,9 @@ void Tf_main::BuildRibbon() {
         const QString button = *item.button ? QString::fromLatin1(item.button) : name;
         const QString caption = QString::fromUtf8(item.caption);
         switch (item.kind) {
+        case K::Tab:
+            ribbon->AddTab(name, caption);
+            continue;
         case K::Group:
             group = ribbon->AddGroup(name, caption);
             m_groups.push_back(group);
@@ -423,9 +426,15 @@ void Tf_main::RegisterTexts() {
         }
     }
     using K = TRibbonItem::Kind;
+    auto* ribbon = findChild<TRibbon*>(QStringLiteral("dxRibbon1"));
+    int tab = 0;
     for (const TRibbonItem& item : m_ribbonLayout) {
         const QString name = QString::fromLatin1(item.action);
-        if (item.kind == K::Group) {
+        if (item.kind == K::Tab) {
+            const int index = tab++;
+            t.Add(item.text, name, ribbon->TabCaption(index),
+                  [ribbon, index](const QString& text) { ribbon->SetTabCaption(index, text); });
+        } else if (item.kind == K::Group) {
             auto* group = findChild<TRibbonGroup*>(name);
             t.Add(item.text, name, group->Caption(), [group](const QString& text) { group->SetCaption(text); });
         } else if (item.kind == K::Bar) {

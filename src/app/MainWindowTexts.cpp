@@ -6,6 +6,7 @@ using K = TRibbonItem::Kind;
 
 std::vector<TRibbonItem> RibbonLayout() {
     return {
+        {K::Tab, "dxRibbon1Tab1", "", "Home", "", 1090},
         {K::Group, "dxRibbon1Tab1Database", "", "Database", "", 1100},
         {K::Large, "aLoadDatabase", "dxBarLargeButton1", "Load Database", "load", 1110, 1111, 1500, "Ctrl+O"},
         {K::Large, "dxBLB_Save", "", "Save Database", "save", 1112, 1113, 1501, "Ctrl+S"},

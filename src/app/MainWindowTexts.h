@@ -17,6 +17,7 @@ using namespace widgets;
 // One item of the ribbon, in the order the ribbon shows them.
 struct TRibbonItem {
     enum class Kind {
+        Tab,       // starts a tab of the ribbon: `action` names it
         Group,     // starts a group: `action` names the group
         Large,     // a large button
         Toggle,    // a large button that stays down (the bands)
