@@ -251,8 +251,10 @@ private slots:
         e.prompter.fileAnswers = {e.Path("no/such/folder/x.db6")};
         QCOMPARE(e.window->dxBLB_SaveClick(), Tf_main::SaveResult::Failed);
         QCOMPARE(e.prompter.errors.size(), 1);
-        QVERIFY(e.prompter.errors.at(0).contains(e.Path("no/such/folder/x.db6")));
-        QVERIFY(e.prompter.errors.at(0).contains(QStringLiteral("File not found")));
+        // Said before anything is written, naming the folder that is missing.
+        QVERIFY(e.prompter.errors.at(0).contains(e.Path("no/such/folder")));
+        QVERIFY(e.prompter.errors.at(0).contains(QStringLiteral("does not exist")));
+        QVERIFY(!QFileInfo::exists(e.Path("DVB_ZTQ.db6")));
         QVERIFY(e.window->IsModified());
 
         // The close that started this save is cancelled, and so is a load.
