@@ -85,6 +85,11 @@ enum class TextId {
     SFilterControlDialogFileFilter,
     // The editor's own, besides those above.
     MoveNeedsOwnOrder,
+    // Dialog fields: why a typed number is refused.
+    NumberInvalid,
+    NumberNotWhole,
+    NumberTooPrecise,
+    NumberOutOfRange,
 };
 
 struct TTextConstant {
@@ -93,7 +98,7 @@ struct TTextConstant {
     const char* english;
 };
 
-inline constexpr std::array<TTextConstant, 69> kTextConstants = {{
+inline constexpr std::array<TTextConstant, 73> kTextConstants = {{
     {TextId::Caption, "Caption", "DVB S2-T2-C PC SOFTWARE -"},
     {TextId::SaveChanges, "SaveChanges", "Do you want to save changes?"},
     {TextId::LNBCaption, "LNBCaption", "LNB Details"},
@@ -165,6 +170,11 @@ inline constexpr std::array<TTextConstant, 69> kTextConstants = {{
     {TextId::SFilterControlDialogFileExt, "SFilterControlDialogFileExt", "flt"},
     {TextId::SFilterControlDialogFileFilter, "SFilterControlDialogFileFilter", "Filters (*.flt)|*.flt"},
     {TextId::MoveNeedsOwnOrder, "MoveNeedsOwnOrder", "Sort by No and clear the filter to move records"},
+    // Dialog fields
+    {TextId::NumberInvalid, "NumberInvalid", "'%1' is not a valid number."},
+    {TextId::NumberNotWhole, "NumberNotWhole", "'%1' is not a whole number: this field takes no decimals."},
+    {TextId::NumberTooPrecise, "NumberTooPrecise", "'%1' has too many decimals: this field takes at most %2."},
+    {TextId::NumberOutOfRange, "NumberOutOfRange", "'%1' is out of range: enter a number from %2 to %3."},
 }};
 
 class TTextConstants {
