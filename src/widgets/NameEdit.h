@@ -35,6 +35,8 @@ public:
         }
         if (input.size() <= kStoredLength)
             return Acceptable;
+        if (pos < 0 || pos > input.size())
+            return Invalid;
         // Too long: what the change inserted ends at the cursor, and the text after the cursor is what
         // stood after it before. Keep of the insertion as much as fits beside the text that was there.
         const qsizetype after = input.size() - pos;
@@ -43,7 +45,7 @@ public:
         while (start < limit && input[start] == m_before[start])
             ++start;
         const qsizetype room = kStoredLength - (start + after);
-        if (room <= 0 || pos < 0 || pos > input.size())
+        if (room <= 0)
             return Invalid;
         input = input.left(start) + input.mid(start, room) + input.mid(pos);
         pos = static_cast<int>(start + room);
