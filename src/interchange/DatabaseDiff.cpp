@@ -1,6 +1,7 @@
 #include "interchange/DatabaseDiff.h"
 
 #include "interchange/DatabaseJson.h"
+#include "interchange/Identity.h"
 #include "interchange/NamedFields.h"
 
 #include <algorithm>
@@ -26,7 +27,7 @@ using namespace db;
 //     only shifted is still the same channel.
 //  2. Same identity. Of the rest, records with the same identifying fields are paired in order (a
 //     transponder is its satellite, frequency and polarity; a satellite channel its transponder and
-//     service id; see IdentityOf). These records changed.
+//     service id; see Identity.h). These records changed.
 //  3. Moves. The pairs are sorted by their position in A; the longest run of them whose positions in B
 //     also increase kept their order. Every other pair is a record that was moved. This is the smallest
 //     set of moves that explains the new order, and a shift caused by inserts or deletes is no move.
@@ -41,6 +42,7 @@ using namespace db;
 
 namespace {
 
+using identity::IdentityOf;
 using named::TRefTarget;
 
 // One field of a record, flattened: a run of integers becomes one field per element.
@@ -316,18 +318,6 @@ private:
         for (const std::string& line : lines)
             m_out.push_back("  " + line);
     }
-
-    static std::span<const std::string_view> IdentityOf(const TLNBRec&) { return kByName; }
-    static std::span<const std::string_view> IdentityOf(const TSATRec&) { return kByName; }
-    static std::span<const std::string_view> IdentityOf(const TTPRec&) { return kTransponder; }
-    static std::span<const std::string_view> IdentityOf(const TChannelSRec&) { return kChannelS; }
-    static std::span<const std::string_view> IdentityOf(const TChannelTRec&) { return kChannelTC; }
-    static std::span<const std::string_view> IdentityOf(const TChannelCRec&) { return kChannelTC; }
-    static std::span<const std::string_view> IdentityOf(const TFreqEntry&) { return kByName; }
-    static constexpr std::string_view kByName[] = {"Name"};
-    static constexpr std::string_view kTransponder[] = {"SatIndex", "Frequency", "Polarity"};
-    static constexpr std::string_view kChannelS[] = {"TPIndex", "SID"};
-    static constexpr std::string_view kChannelTC[] = {"Frequency", "Name"};
 
     // Pairs records of A with records of B whose keys are equal, in order, among those still unpaired.
     static void PairByKey(const std::vector<std::string>& keysA, const std::vector<std::string>& keysB,
