@@ -840,8 +840,9 @@ Tf_main::ExportTarget Tf_main::ExportTargetOfActivePage() const {
     const int page = m_pages->isVisibleTo(this) ? m_pages->currentIndex() : -1;
     if (page < 0 || !m_pages->isTabVisible(page))
         return {};
+    // A plan's name may hold characters no file name can ("EURO/CABLE").
     const auto plan = [](const TBandPages& band, const char* prefix) {
-        return QString::fromLatin1(prefix) + band.PlanSelector()->currentText() + QStringLiteral(".xls");
+        return QString::fromLatin1(prefix) + SafeFileName(band.PlanSelector()->currentText()) + QStringLiteral(".xls");
     };
     switch (page) {
     case PageChannelS:
@@ -869,16 +870,20 @@ void Tf_main::aExportExcelExecute() {
     const ExportTarget target = ExportTargetOfActivePage();
     if (!target.grid)
         return;
-    const QString proposal =
-        m_lastExportFolder.isEmpty() ? target.defaultName : m_lastExportFolder + u'/' + target.defaultName;
+    // The folder exported to last may be gone (a removed USB stick): then beside the database, else home.
+    const QString proposal = ExportProposal(target.defaultName, m_lastExportFolder, m_loadedPath);
     const std::optional<TPrompter::TFileChoice> choice = m_prompter.SaveFileAs(this, m_exportSpec, proposal);
     if (!choice)
         return;
     static constexpr TSheetFormat kFormats[] = {TSheetFormat::Xls, TSheetFormat::Xlsx, TSheetFormat::Csv};
-    const TSheetFormat format = kFormats[choice->filter >= 0 && choice->filter < 3 ? choice->filter : 0];
-    // The type decides the extension: a name typed as list.txt is written as list.xls.
-    const QString path = QFile::decodeName(WithExtension(LocalPath(choice->path), format).c_str());
-    m_lastExportFolder = QFileInfo(path).absolutePath();
+    // A typed extension of one of the offered types chooses that type (list.xlsx with the .xls type chosen);
+    // otherwise the type decides the extension: a name typed as list.txt is written as list.xls.
+    const TSheetFormat format = SheetFormatOfName(LocalPath(choice->path))
+                                    .value_or(kFormats[choice->filter >= 0 && choice->filter < 3 ? choice->filter : 0]);
+    const QString path =
+        QFile::decodeName(WithExtension(LocalPath(ExportTargetPath(choice->path, proposal)), format).c_str());
+    if (QFileInfo(QFileInfo(path).absolutePath()).isDir())
+        m_lastExportFolder = QFileInfo(path).absolutePath();
     const TSheet sheet = SheetOf(*target.grid, m_pages->tabText(m_pages->currentIndex()));
     if (const TSheetResult written = WriteSheet(LocalPath(path), sheet, format); !written)
         m_prompter.Error(this, QString::fromStdString(written.message));

@@ -208,6 +208,11 @@ enum class TextId {
     MergeNothing,
     OrderMoved,
     OrderMovedLacking,
+    // Dialog fields: why a typed number is refused.
+    NumberInvalid,
+    NumberNotWhole,
+    NumberTooPrecise,
+    NumberOutOfRange,
 };
 
 struct TTextConstant {
@@ -426,6 +431,11 @@ inline constexpr auto kTextConstants = std::to_array<TTextConstant>({
     {TextId::OrderMoved, "OrderMoved", "%1: %2 of %3 moved"},
     {TextId::OrderMovedLacking, "OrderMovedLacking",
      "%1: %2 of %3 moved; %4 that the other database lacks follow in their own order"},
+    // Dialog fields
+    {TextId::NumberInvalid, "NumberInvalid", "'%1' is not a valid number."},
+    {TextId::NumberNotWhole, "NumberNotWhole", "'%1' is not a whole number: this field takes no decimals."},
+    {TextId::NumberTooPrecise, "NumberTooPrecise", "'%1' has too many decimals: this field takes at most %2."},
+    {TextId::NumberOutOfRange, "NumberOutOfRange", "'%1' is out of range: enter a number from %2 to %3."},
 });
 
 class TTextConstants {

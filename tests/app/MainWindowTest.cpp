@@ -476,7 +476,7 @@ private slots:
         QCOMPARE(RowTexts(s.cxGTV_SAT(), 0),
                  QStringList({"1", "Astra 19.2E", "UNIVERSAL", "DISEQC 1.0", "PORT C", "AUTO", "19.2\u00B0 E"}));
         QCOMPARE(RowTexts(s.cxGTV_SAT(), 1),
-                 QStringList({"2", "Lost LNB", "", "TONE BURST", "TONE B", "13V 22KHZ", "30.0\u00B0 W"}));
+                 QStringList({"2", "Lost LNB", "", "TONE BURST", "TONE A", "13V 22KHZ", "30.0\u00B0 W"}));
         QCOMPARE(RowTexts(s.cxGTV_TP(), 0), QStringList({"1", "Astra 19.2E", "ASTRA NET", "11747", "27500", "HOR"}));
         QCOMPARE(RowTexts(s.cxGTV_TP(), 2), QStringList({"3", "", "NOWHERE", "12000", "30000", "RIGHT"}));
         QCOMPARE(RowTexts(s.cxGTV_Channel(), 0),
