@@ -85,6 +85,18 @@ enum class TextId {
     SFilterControlDialogFileFilter,
     // The editor's own, besides those above.
     MoveNeedsOwnOrder,
+    // Filter files: why a .flt file gives no filter, shown under SFilterErrorBuilding.
+    FltTruncated,
+    FltNotJson,
+    FltNotAFilter,
+    FltMalformed,
+    FltVersion,
+    FltUnknownColumn,
+    FltUnknownOperator,
+    FltValueCount,
+    FltValueList,
+    FltBadValue,
+    FltTooDeep,
 };
 
 struct TTextConstant {
@@ -93,7 +105,7 @@ struct TTextConstant {
     const char* english;
 };
 
-inline constexpr std::array<TTextConstant, 69> kTextConstants = {{
+inline constexpr std::array<TTextConstant, 80> kTextConstants = {{
     {TextId::Caption, "Caption", "DVB S2-T2-C PC SOFTWARE -"},
     {TextId::SaveChanges, "SaveChanges", "Do you want to save changes?"},
     {TextId::LNBCaption, "LNBCaption", "LNB Details"},
@@ -165,6 +177,19 @@ inline constexpr std::array<TTextConstant, 69> kTextConstants = {{
     {TextId::SFilterControlDialogFileExt, "SFilterControlDialogFileExt", "flt"},
     {TextId::SFilterControlDialogFileFilter, "SFilterControlDialogFileFilter", "Filters (*.flt)|*.flt"},
     {TextId::MoveNeedsOwnOrder, "MoveNeedsOwnOrder", "Sort by No and clear the filter to move records"},
+    // Filter files
+    {TextId::FltTruncated, "FltTruncated", "The file ends too early, after %1 bytes: it was cut off."},
+    {TextId::FltNotJson, "FltNotJson", "The file is damaged: it is not valid JSON from byte %1 on."},
+    {TextId::FltNotAFilter, "FltNotAFilter", "The file is not a filter file."},
+    {TextId::FltMalformed, "FltMalformed", "The filter file is malformed: %1 is not a group or a condition."},
+    {TextId::FltVersion, "FltVersion", "The filter file has version %1, and this editor reads version %2."},
+    {TextId::FltUnknownColumn, "FltUnknownColumn", "The list has no column \"%1\"."},
+    {TextId::FltUnknownOperator, "FltUnknownOperator", "\"%1\" is not an operator of a filter."},
+    {TextId::FltValueCount, "FltValueCount", "The condition \"%1 %2\" takes %3 value(s), but the file gives %4."},
+    {TextId::FltValueList, "FltValueList",
+     "The condition \"%1 %2\" takes a list of one or more values, but the file gives none."},
+    {TextId::FltBadValue, "FltBadValue", "The condition \"%1 %2\" cannot compare the value %3."},
+    {TextId::FltTooDeep, "FltTooDeep", "The filter nests its groups more than %1 levels deep."},
 }};
 
 class TTextConstants {

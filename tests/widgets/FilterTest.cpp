@@ -10,6 +10,7 @@
 #include "widgets/FilterFile.h"
 #include "widgets/GridView.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -498,6 +499,73 @@ private slots:
         QCOMPARE(g.RowCount(), 5);
     }
 
+    void builderOpensTenThousandConditions() {
+        // A file of 10,000 conditions, as another program may write one: the builder opens it with a few row
+        // widgets, reaches every row by scrolling and by Tab, and applies what was edited far down.
+        QTemporaryDir dir;
+        TScriptedPrompter prompter;
+        TGridView g;
+        g.SetColumns(Columns());
+        g.SetFilteringEnabled(true);
+        g.SetPrompter(&prompter);
+        Fill(g);
+        std::vector<TFilterNode> groups;
+        for (int group = 0; group < 100; ++group) {
+            std::vector<TFilterNode> conditions;
+            for (int i = 0; i < 100; ++i) {
+                const int n = group * 100 + i;
+                conditions.push_back(n % 3 == 0   ? Cond(No, Op::Equal, {double(n)})
+                                     : n % 3 == 1 ? Cond(Freq, Op::Between, {n * 0.25, n * 0.25 + 1})
+                                                  : Cond(Name, Op::Like, {QStringLiteral("%") + QString::number(n)}));
+            }
+            groups.push_back(Group(group % 2 ? Bool::Or : Bool::NotAnd, std::move(conditions)));
+        }
+        TFilterNode filter = Group(Bool::Or, std::move(groups));
+        const QString path = dir.filePath(QStringLiteral("many.flt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(FilterToFlt(filter, Columns()));
+        file.close();
+
+        std::function<void(TFilterBuilderDialog*)> user;
+        g.SetModalRunner([&](QDialog* d) { user(qobject_cast<TFilterBuilderDialog*>(d)); });
+        user = [&](TFilterBuilderDialog* b) {
+            b->show();
+            QVERIFY(QTest::qWaitForWindowActive(b));
+            prompter.fileAnswers = {path};
+            QVERIFY(b->Open());
+            const int last = 1 + 100 + 10000 - 1;
+            QCOMPARE(b->RowCount(), last + 1);
+            const int widgets = b->RowWidgetCount();
+            QVERIFY2(widgets < 40, QByteArray::number(widgets));
+            QCOMPARE(b->RowDepth(last), 2);
+            QCOMPARE(b->OperatorBox(last)->currentText(), QStringLiteral("equals"));
+            QCOMPARE(b->ValueBox(last)->currentText(), QStringLiteral("9999"));
+            QCOMPARE(b->ValueBox(last - 1)->currentText(), QStringLiteral("%9998"));
+            QCOMPARE(b->ValueBox(last - 2)->currentText(), QStringLiteral("2499.25 MHz"));
+            QCOMPARE(b->SecondValueBox(last - 2)->currentText(), QStringLiteral("2500.25 MHz"));
+            b->ValueBox(last - 1)->setEditText(QStringLiteral("%99"));
+            QCOMPARE(b->ValueBox(2)->currentText(), QStringLiteral("0")); // and back to the top
+            QVERIFY(b->RowIsGroup(1));
+            QCOMPARE(b->GroupBox(1)->currentIndex(), int(Bool::NotAnd));
+
+            // Tab walks on past the rows in sight, the view following the focus.
+            b->SetCurrentRow(1);
+            for (int i = 0; i < 100; ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            const int reached = b->CurrentRow();
+            QVERIFY2(reached > 25, QByteArray::number(reached));
+            QVERIFY(b->RowWidget(reached)->isAncestorOf(QApplication::focusWidget()));
+            QVERIFY(b->RowWidget(reached)->isVisible());
+            QCOMPARE(b->RowWidgetCount(), widgets);
+            QVERIFY(b->PressOk());
+        };
+        g.OpenFilterBuilder();
+        filter.children.back().children[98].values = {QStringLiteral("%99")};
+        QCOMPARE(g.Filter(), filter);
+        QVERIFY(prompter.errors.isEmpty());
+    }
+
     void fltRoundTripAndBrokenFiles() {
         QTemporaryDir dir;
         TScriptedPrompter prompter;
@@ -557,36 +625,58 @@ private slots:
         g.OpenFilterBuilder();
         QCOMPARE(g.Filter(), filter);
 
-        // Broken files: refused with one message, and neither the builder nor the grid changes.
-        const QList<QByteArray> broken = {
-            "",
-            "not json",
-            "[]",
-            R"({"format": "other", "version": 1, "root": {"group": "and", "items": []}})",
-            R"({"format": "ztq-filter", "version": 2, "root": {"group": "and", "items": []}})",
-            R"({"format": "ztq-filter", "version": 1, "root": {"column": "No", "operator": "blank", "values": []}})",
-            R"({"format": "ztq-filter", "version": 1, "root": {"group": "xor", "items": []}})",
-            R"({"format": "ztq-filter", "version": 1, "root": {"group": "and", "items": {}}})",
-            R"({"format": "ztq-filter", "version": 1, "root": {"group": "and", "items": [
-                {"column": "Nope", "operator": "equal", "values": [1]}]}})",
-            R"({"format": "ztq-filter", "version": 1, "root": {"group": "and", "items": [
-                {"column": "No", "operator": "similar", "values": [1]}]}})",
-            R"({"format": "ztq-filter", "version": 1, "root": {"group": "and", "items": [
-                {"column": "No", "operator": "between", "values": [1]}]}})",
-            R"({"format": "ztq-filter", "version": 1, "root": {"group": "and", "items": [
-                {"column": "No", "operator": "in", "values": []}]}})",
-            R"({"format": "ztq-filter", "version": 1, "root": {"group": "and", "items": [
-                {"column": "Freq", "operator": "equal", "values": ["abc"]}]}})",
-            R"({"format": "ztq-filter", "version": 1, "root": {"group": "and", "items": [
-                {"column": "Name", "operator": "equal", "values": [true]}]}})",
-            QByteArray(R"({"format": "ztq-filter", "version": 1, "root": )") +
-                QByteArray(40 * 30, ' ').replace(QByteArray(30, ' '), R"({"group": "and", "items": [)") +
-                QByteArray(40, ']').replace("]", "]}") + "}",
+        // Broken files: refused with the reason, and neither the builder nor the grid changes.
+        QFile saved(path + QStringLiteral(".flt"));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray whole = saved.readAll();
+        const QByteArray head = R"({"format": "ztq-filter", "version": 1, "root": {"group": "and", "items": [)";
+        const struct {
+            QByteArray content;
+            QString reason;
+        } broken[] = {
+            {"", "The file ends too early, after 0 bytes: it was cut off."},
+            {whole.left(200), "The file ends too early, after 200 bytes: it was cut off."},
+            {"not json", "The file is damaged: it is not valid JSON from byte 1 on."},
+            {R"({"format": "ztq-filter", "version": 1,, "root": {}})",
+             "The file is damaged: it is not valid JSON from byte 39 on."},
+            {"[]", "The file is not a filter file."},
+            {R"({"format": "other", "version": 1, "root": {"group": "and", "items": []}})",
+             "The file is not a filter file."},
+            {R"({"format": "ztq-filter", "version": 1, "root": {"column": "No", "operator": "blank", "values": []}})",
+             "The file is not a filter file."},
+            {R"({"format": "ztq-filter", "version": 2, "root": {"group": "and", "items": []}})",
+             "The filter file has version 2, and this editor reads version 1."},
+            {R"({"format": "ztq-filter", "version": "1", "root": {"group": "and", "items": []}})",
+             "The filter file has version \"1\", and this editor reads version 1."},
+            {R"({"format": "ztq-filter", "version": 1, "root": {"group": "xor", "items": []}})",
+             "\"xor\" is not an operator of a filter."},
+            {R"({"format": "ztq-filter", "version": 1, "root": {"group": "and", "items": {}}})",
+             "The filter file is malformed: root is not a group or a condition."},
+            {head + R"([1]]}})", "The filter file is malformed: root/items/0 is not a group or a condition."},
+            {head + R"({"column": "Nope", "operator": "equal", "values": [1]}]}})", "The list has no column \"Nope\"."},
+            {head + R"({"column": "No", "operator": "similar", "values": [1]}]}})",
+             "\"similar\" is not an operator of a filter."},
+            {head + R"({"column": "No", "operator": "between", "values": [1]}]}})",
+             "The condition \"No between\" takes 2 value(s), but the file gives 1."},
+            {head + R"({"column": "No", "operator": "blank", "values": [1]}]}})",
+             "The condition \"No is blank\" takes 0 value(s), but the file gives 1."},
+            {head + R"({"column": "No", "operator": "in", "values": []}]}})",
+             "The condition \"No in\" takes a list of one or more values, but the file gives none."},
+            {head + R"({"column": "Freq", "operator": "equal", "values": ["abc"]}]}})",
+             "The condition \"Freq equals\" cannot compare the value abc."},
+            {head + R"({"column": "Name", "operator": "equal", "values": [true]}]}})",
+             "The condition \"Name equals\" cannot compare the value true."},
+            {QByteArray(R"({"format": "ztq-filter", "version": 1, "root": )") +
+                 QByteArray(40 * 30, ' ').replace(QByteArray(30, ' '), R"({"group": "and", "items": [)") +
+                 QByteArray(40, ']').replace("]", "]}") + "}",
+             "The filter nests its groups more than 32 levels deep."},
         };
         const TFilterNode applied = g.Filter();
         int n = 0;
-        for (const QByteArray& content : broken) {
+        for (const auto& [content, reason] : broken) {
             QVERIFY2(!FilterFromFlt(content, g.Model()->Columns()), content.constData());
+            QCOMPARE(FltProblemText(ReadFlt(content, g.Model()->Columns()), g.Model()->Columns(), TFilterTexts()),
+                     reason);
             const QString brokenPath = dir.filePath(QStringLiteral("broken%1.flt").arg(n++));
             QFile out(brokenPath);
             QVERIFY(out.open(QIODevice::WriteOnly));
@@ -598,7 +688,7 @@ private slots:
                 const std::optional<TFilterNode> edited = b->Result();
                 prompter.fileAnswers = {brokenPath};
                 QVERIFY(!b->Open());
-                QCOMPARE(prompter.errors, QStringList({"Can't build filter from source"}));
+                QCOMPARE(prompter.errors, QStringList({"Can't build filter from source\n" + reason}));
                 QCOMPARE(b->RowCount(), rows);
                 QCOMPARE(b->Result(), edited);
                 b->reject();
@@ -606,11 +696,12 @@ private slots:
             g.OpenFilterBuilder();
             QCOMPARE(g.Filter(), applied);
         }
-        // A file that is not there says the same.
-        prompter.errors.clear();
-        QVERIFY(!ReadFilterFile(dir.filePath(QStringLiteral("missing.flt")), Columns()));
+        // A file that cannot be read: the file layer names the reason.
+        QCOMPARE(ReadFilterFile(dir.filePath(QStringLiteral("missing.flt")), Columns()).problem,
+                 TFltProblem::Unreadable);
 
-        // A hand-written file may give a number as text, and a caption for a key.
+        // A hand-written file (or one from before numbers were written as numbers) may give a number as text,
+        // and a caption for a key.
         const QByteArray handWritten = R"({"format": "ztq-filter", "version": 1, "root": {"group": "or", "items": [
             {"column": "freq", "operator": "greaterEqual", "values": ["474,12 MHz"]}]}})";
         QCOMPARE(FilterFromFlt(handWritten, Columns()),
