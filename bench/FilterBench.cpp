@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <fstream>
 #include <random>
 #include <string>
@@ -192,6 +194,24 @@ BENCHMARK(BM_TenThousandConditions5000Rows)
     ->ArgName("or_and_groups")
     ->Unit(benchmark::kMillisecond);
 
+// Making such a filter ready alone: merging, remembering, indexing.
+void BM_PrepareTenThousandConditions(benchmark::State& state) {
+    TGridModel model;
+    Fill(model, 5000);
+    const TFilterNode filter = ManyConditions(10000, static_cast<TShape>(state.range(0)));
+    for (auto _ : state) {
+        const TFilterEvaluator evaluator(filter, model.Columns(),
+                                         [&](const QVariant& v, int c) { return model.DisplayTextOf(v, c); });
+        benchmark::DoNotOptimize(evaluator.AcceptsAll());
+    }
+}
+BENCHMARK(BM_PrepareTenThousandConditions)
+    ->Arg(static_cast<int>(TShape::Or))
+    ->Arg(static_cast<int>(TShape::And))
+    ->Arg(static_cast<int>(TShape::Groups))
+    ->ArgName("or_and_groups")
+    ->Unit(benchmark::kMillisecond);
+
 // The memory the process holds at most so far (VmHWM), in kB.
 long PeakKb() {
     std::ifstream status("/proc/self/status");
@@ -214,7 +234,7 @@ long ResidentKb() {
 }
 
 // Open... of a .flt of 10,000 conditions in the filter builder, shown: the file read and checked, the tree
-// made, the rows in sight filled. The memory counter is how far the process's peak rose over the first open.
+// made, the rows in sight filled. The memory counter is how far the process's peak rose over the opens.
 void BM_BuilderOpensTenThousandConditions(benchmark::State& state) {
     TGridModel model;
     Fill(model, 5000);
@@ -240,6 +260,10 @@ void BM_BuilderOpensTenThousandConditions(benchmark::State& state) {
         TFilterNode::Group(TFilterBoolOperator::And));
     builder.show();
     QApplication::processEvents();
+    // What the set-up freed goes back to the system, and the peak starts again from what the process holds
+    // now: the counter is then what opening takes.
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
     const long before = ResidentKb();
     long peak = 0;
     int rows = 0;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <tuple>
 #include <unordered_map>
 
 namespace widgets {
@@ -583,6 +584,7 @@ struct TFilterEvaluator::Node {
         Condition,
         Ranges,     // the cell's shown number lies in one of `ranges`
         TextSet,    // the cell's text, folded, is one of `folded`
+        Patterns,   // the cell's text matches one of: `folded` whole, `prefixes`, `suffixes`, `infixes`, `texts`
         Remembered, // children[0] on the cell of `column`, remembered per cell value
     };
     Kind kind = Kind::All;
@@ -601,6 +603,8 @@ struct TFilterEvaluator::Node {
     QStringList texts;    // short lists: compared one by one
     QSet<QString> folded; // long lists and text sets: case-folded
     TRanges ranges;
+    QSet<QString> prefixes, suffixes, infixes; // folded
+    std::vector<qsizetype> prefixLengths, suffixLengths, infixLengths;
 
     mutable QHash<QString, bool> textMemory;
     mutable std::unordered_map<double, bool> numberMemory;
@@ -830,27 +834,72 @@ void TFilterEvaluator::Merge(Node& group, const std::vector<TGridColumn>& column
 
     // Under OR, "a OR b" is one set (the union) and "NOT a OR NOT b" is NOT (a AND b); under AND the other
     // way round. Buckets by column and by negation.
+    // Like patterns merge only into "any of them matches" (under OR, or NOT under AND).
+    const auto isPattern = [](const Node& c) {
+        return c.kind == Node::Kind::Patterns ||
+               (c.kind == Node::Kind::Condition && !c.numeric && c.op == TFilterOperator::Like);
+    };
+    enum class TMerge { Ranges, Texts, Patterns };
     struct TBucket {
         std::vector<std::size_t> members;
-        bool numeric = false;
+        TMerge kind;
     };
-    std::map<std::pair<int, bool>, TBucket> buckets;
+    // A pattern without wildcards is a text, one with a % only at the end a beginning, and so on: each kind
+    // is looked up in a set by the parts of the cell text of the lengths it has. Others are tried in turn.
+    const auto addPatterns = [](Node& m, const Node& c) {
+        const auto add = [](QSet<QString>& set, std::vector<qsizetype>& lengths, const QString& part) {
+            set.insert(part);
+            if (std::find(lengths.begin(), lengths.end(), part.size()) == lengths.end())
+                lengths.push_back(part.size());
+        };
+        if (c.kind == Node::Kind::Patterns) {
+            m.folded.unite(c.folded);
+            for (const QString& p : c.prefixes)
+                add(m.prefixes, m.prefixLengths, p);
+            for (const QString& p : c.suffixes)
+                add(m.suffixes, m.suffixLengths, p);
+            for (const QString& p : c.infixes)
+                add(m.infixes, m.infixLengths, p);
+            m.texts << c.texts;
+            return;
+        }
+        const QString& p = c.text; // folded
+        qsizetype head = 0, tail = p.size();
+        while (head < tail && p[head] == u'%')
+            ++head;
+        while (tail > head && p[tail - 1] == u'%')
+            --tail;
+        const QStringView core = QStringView(p).mid(head, tail - head);
+        const bool plain = !core.contains(u'%') && !core.contains(u'_');
+        if (!plain || head > 1 || p.size() - tail > 1)
+            m.texts << p;
+        else if (head == 0 && tail == p.size())
+            m.folded.insert(p);
+        else if (head == 0)
+            add(m.prefixes, m.prefixLengths, core.toString());
+        else if (tail == p.size())
+            add(m.suffixes, m.suffixLengths, core.toString());
+        else
+            add(m.infixes, m.infixLengths, core.toString());
+    };
+    std::map<std::tuple<int, bool, TMerge>, std::vector<std::size_t>> buckets;
     for (std::size_t i = 0; i < group.children.size(); ++i) {
         const Node& c = group.children[i];
-        const bool numeric = rangesOf(c).has_value();
-        if (!numeric && !textsOf(c))
-            continue;
-        TBucket& bucket = buckets[{c.column, c.negate}];
-        bucket.numeric = numeric;
-        bucket.members.push_back(i);
+        if (rangesOf(c))
+            buckets[{c.column, c.negate, TMerge::Ranges}].push_back(i);
+        else if (textsOf(c))
+            buckets[{c.column, c.negate, TMerge::Texts}].push_back(i);
+        else if (isPattern(c) && any != c.negate)
+            buckets[{c.column, c.negate, TMerge::Patterns}].push_back(i);
     }
     std::vector<bool> merged(group.children.size(), false);
     std::vector<Node> result;
-    for (auto& [key, bucket] : buckets) {
-        if (bucket.members.size() < kMergeAt)
+    for (auto& [key, members] : buckets) {
+        if (members.size() < kMergeAt)
             continue;
-        const auto [column, negated] = key;
+        const auto [column, negated, kind] = key;
         const bool unite = any != negated;
+        const TBucket bucket{members, kind};
         const Node& first = group.children[bucket.members.front()];
         Node m;
         m.column = column;
@@ -858,7 +907,13 @@ void TFilterEvaluator::Merge(Node& group, const std::vector<TGridColumn>& column
         m.negate = negated;
         m.numeric = first.numeric;
         m.decimals = first.decimals;
-        if (bucket.numeric) {
+        if (bucket.kind == TMerge::Patterns) {
+            m.kind = Node::Kind::Patterns;
+            for (std::size_t i : bucket.members) {
+                addPatterns(m, group.children[i]);
+                merged[i] = true;
+            }
+        } else if (bucket.kind == TMerge::Ranges) {
             m.kind = Node::Kind::Ranges;
             TRanges all;
             bool started = false;
@@ -962,6 +1017,28 @@ bool TFilterEvaluator::AnyIndexed(const Node& node, std::span<const QVariant> ce
     return false;
 }
 
+bool TFilterEvaluator::MatchesPatterns(const Node& node, const QString& text) {
+    if (node.folded.contains(text))
+        return true;
+    const qsizetype size = text.size();
+    for (const qsizetype length : node.prefixLengths) {
+        if (length <= size && node.prefixes.contains(text.left(length)))
+            return true;
+    }
+    for (const qsizetype length : node.suffixLengths) {
+        if (length <= size && node.suffixes.contains(text.right(length)))
+            return true;
+    }
+    for (const qsizetype length : node.infixLengths) {
+        for (qsizetype at = 0; at + length <= size; ++at) {
+            if (node.infixes.contains(text.mid(at, length)))
+                return true;
+        }
+    }
+    return std::any_of(node.texts.begin(), node.texts.end(),
+                       [&text](const QString& pattern) { return LikeMatch(text, pattern); });
+}
+
 bool TFilterEvaluator::AcceptsAll() const {
     return !m_root;
 }
@@ -996,6 +1073,12 @@ bool TFilterEvaluator::Evaluate(const Node& node, std::span<const QVariant> cell
     case Node::Kind::Ranges: {
         const QVariant* cell = cellOf(node.column);
         result = cell && cell->isValid() && InRanges(node.ranges, Shown(cell->toDouble(), node.decimals));
+        break;
+    }
+    case Node::Kind::Patterns: {
+        const QVariant* cell = cellOf(node.column);
+        QString buffer;
+        result = cell && MatchesPatterns(node, TextOf(*cell, buffer).toCaseFolded());
         break;
     }
     case Node::Kind::TextSet: {

@@ -126,7 +126,8 @@ private:
 
 // The filter made ready to test many rows: values converted once, patterns folded, lists sorted. Conditions
 // of one group on one column are merged where that keeps the meaning (equals and in into one set of values,
-// number ranges into one set of ranges), and many conditions left on one column are remembered per cell
+// number ranges into one set of ranges, like patterns into sets of beginnings, ends and inner parts), and
+// many conditions left on one column are remembered per cell
 // value, and an OR of many AND groups files each group under a value it needs, so that a filter of
 // thousands of conditions costs little more per row than one of a few.
 class TFilterEvaluator {
@@ -151,6 +152,7 @@ private:
     void Merge(Node& group, const std::vector<TGridColumn>& columns) const;
     void Index(Node& any) const;
     bool AnyIndexed(const Node& node, std::span<const QVariant> cells) const;
+    static bool MatchesPatterns(const Node& node, const QString& text);
     bool Evaluate(const Node& node, std::span<const QVariant> cells) const;
     bool Test(const Node& node, const QVariant& cell) const;
 

@@ -15,6 +15,7 @@ namespace {
 const QString kFormat = QStringLiteral("ztq-filter");
 constexpr int kVersion = 1;
 constexpr qint64 kMaxFileSize = 4 * 1024 * 1024;
+constexpr qsizetype kIndentedUpTo = 256 * 1024;
 
 constexpr std::array<const char*, kFilterOperatorCount> kOperatorNames = {
     "equal",   "notEqual", "less",       "lessEqual", "greater", "greaterEqual", "like",
@@ -184,7 +185,11 @@ QByteArray FilterToFlt(const TFilterNode& root, const std::vector<TGridColumn>& 
     doc[QStringLiteral("version")] = kVersion;
     doc[QStringLiteral("root")] =
         ToJson(root.group ? root : TFilterNode::Group(TFilterBoolOperator::And, {root}), columns);
-    return QJsonDocument(doc).toJson(QJsonDocument::Indented);
+    // Indented, a file reads well by hand; a filter of thousands of conditions is written compact, so that it
+    // stays well within the size a filter file may have (10,000 conditions take about 600 KB).
+    const QJsonDocument json(doc);
+    QByteArray indented = json.toJson(QJsonDocument::Indented);
+    return indented.size() <= kIndentedUpTo ? indented : json.toJson(QJsonDocument::Compact);
 }
 
 TFltRead ReadFlt(const QByteArray& data, const std::vector<TGridColumn>& columns) {

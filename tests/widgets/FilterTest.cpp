@@ -526,6 +526,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(FilterToFlt(filter, Columns()));
         file.close();
+        QVERIFY(file.size() < 1024 * 1024); // written compact, well within what a filter file may be
 
         std::function<void(TFilterBuilderDialog*)> user;
         g.SetModalRunner([&](QDialog* d) { user(qobject_cast<TFilterBuilderDialog*>(d)); });
