@@ -8,6 +8,7 @@
 #include "widgets/FilterBuilder.h"
 #include "widgets/FilterDropDown.h"
 #include "widgets/FilterFile.h"
+#include "widgets/GridModel.h"
 #include "widgets/GridView.h"
 
 #include <QApplication>
@@ -22,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <random>
 
 using namespace db;
 using namespace widgets;
@@ -497,6 +500,110 @@ private slots:
         g.OpenFilterBuilder();
         QVERIFY(g.Filter().IsEmpty());
         QCOMPARE(g.RowCount(), 5);
+    }
+
+    void longFiltersAgreeWithTheirConditionsOneByOne() {
+        // The evaluator merges and indexes long filters; whatever it does, a row passes exactly when the tree
+        // of its conditions, each tested alone, says so. Random trees over every operator, with enough
+        // conditions on one column and enough groups for every shortcut.
+        TGridModel model;
+        model.SetColumns(Columns());
+        std::mt19937 rng(5);
+        const QStringList names = {"Astra 19.2E", "astra 28.2E", "Hotbird 13E", "", "Thor 1W", "TP 9", "tp 10"};
+        model.BeginUpdate();
+        model.SetRecordCount(300);
+        for (int r = 0; r < 300; ++r) {
+            model.SetValue(r, No, r % 37 == 0 ? QVariant() : QVariant(static_cast<int>(rng() % 60)));
+            model.SetValue(r, Freq, r % 41 == 0 ? QVariant() : QVariant((rng() % 400) * 0.125));
+            model.SetValue(r, Name, names[static_cast<int>(rng() % names.size())]);
+        }
+        model.EndUpdate();
+        const auto display = [&model](const QVariant& v, int c) { return model.DisplayTextOf(v, c); };
+        // Conditions mostly on one column, so that they merge; a group of two to twelve, so that its verdict
+        // depends on the row.
+        int focus = No;
+        const auto randomCondition = [&]() {
+            const auto op = static_cast<Op>(rng() % kFilterOperatorCount);
+            const int column = rng() % 4 == 0 ? static_cast<int>(rng() % 3) : focus;
+            QVariantList values;
+            const int count = FilterValueCount(op) < 0 ? 1 + static_cast<int>(rng() % 4) : FilterValueCount(op);
+            for (int i = 0; i < count; ++i) {
+                if (FilterTakesPattern(op)) {
+                    const QStringList patterns = {"astra%", "%e", "%2%", "tp _",  "%",        "hotbird 13e",
+                                                  "_%9",    "",   "1%",  "tp 9%", "%thor 1w", "%19.2%"};
+                    values << patterns[static_cast<int>(rng() % patterns.size())];
+                } else if (column == Name) {
+                    values << names[static_cast<int>(rng() % names.size())].toUpper();
+                } else {
+                    values << (column == No ? static_cast<double>(rng() % 60) : (rng() % 400) * 0.125);
+                }
+            }
+            return Cond(column, op, values);
+        };
+        const auto randomTree = [&](const auto& self, int depth) -> TFilterNode {
+            std::vector<TFilterNode> children;
+            const int count = 2 + static_cast<int>(rng() % 7);
+            for (int i = 0; i < count; ++i)
+                children.push_back(depth < 2 && rng() % 4 == 0 ? self(self, depth + 1) : randomCondition());
+            return Group(static_cast<Bool>(rng() % kFilterBoolOperatorCount), std::move(children));
+        };
+        const auto reference = [&](const auto& self, const TFilterNode& n, int record) -> bool {
+            if (!n.group)
+                return TFilterEvaluator(Group(Bool::And, {n}), model.Columns(), display)
+                    .Accepts(model.RecordCells(record));
+            const bool any = n.boolOperator == Bool::Or || n.boolOperator == Bool::NotOr;
+            bool result = !any;
+            for (const TFilterNode& child : n.children) {
+                if (self(self, child, record) == any) {
+                    result = any;
+                    break;
+                }
+            }
+            return n.boolOperator == Bool::NotAnd || n.boolOperator == Bool::NotOr ? !result : result;
+        };
+        int telling = 0; // trees that some rows pass and others do not
+        for (int tree = 0; tree < 300; ++tree) {
+            focus = tree % 3;
+            const TFilterNode filter = randomTree(randomTree, 0);
+            const TFilterEvaluator evaluator(filter, model.Columns(), display);
+            int passed = 0;
+            for (int r = 0; r < 300; ++r) {
+                const bool accepted = evaluator.Accepts(model.RecordCells(r));
+                passed += accepted;
+                if (accepted != reference(reference, filter, r))
+                    QFAIL(qPrintable(QStringLiteral("tree %1, record %2: %3")
+                                         .arg(tree)
+                                         .arg(r)
+                                         .arg(FilterText(filter, model.Columns(), TFilterTexts(), QLocale::c()))));
+            }
+            telling += passed > 0 && passed < 300;
+        }
+        QVERIFY2(telling > 50, QByteArray::number(telling));
+        // Patterns of every shape in one set, whole texts included, and an OR of many AND groups filed by the
+        // values they need: the same verdicts.
+        std::vector<TFilterNode> groups;
+        for (int g = 0; g < 60; ++g)
+            groups.push_back(Group(Bool::And, {Cond(No, Op::InList, {double(g), double(g + 7)}), randomCondition()}));
+        QVariantList patterns = {"tp 9%", "%thor 1w", "%19.2%", "hotbird 13e", "tp 1_", "%"};
+        const std::vector<TFilterNode> shortcuts = {
+            Group(Bool::Or, std::move(groups)),
+            Group(Bool::Or, {Cond(Name, Op::Like, {patterns[0]}), Cond(Name, Op::Like, {patterns[1]}),
+                             Cond(Name, Op::Like, {patterns[2]}), Cond(Name, Op::Like, {patterns[3]}),
+                             Cond(Name, Op::Like, {patterns[4]})}),
+            Group(Bool::And, {Cond(Name, Op::NotLike, {patterns[0]}), Cond(Name, Op::NotLike, {patterns[2]}),
+                              Cond(Name, Op::NotLike, {patterns[4]})}),
+            Group(Bool::NotOr, {Cond(Name, Op::Like, {patterns[5]}), Cond(Name, Op::Like, {patterns[1]})}),
+        };
+        for (const TFilterNode& filter : shortcuts) {
+            const TFilterEvaluator evaluator(filter, model.Columns(), display);
+            int passed = 0;
+            for (int r = 0; r < 300; ++r) {
+                const bool accepted = evaluator.Accepts(model.RecordCells(r));
+                passed += accepted;
+                QCOMPARE(accepted, reference(reference, filter, r));
+            }
+            QVERIFY(filter.boolOperator == Bool::NotOr ? passed == 0 : passed > 0 && passed < 300);
+        }
     }
 
     void builderOpensTenThousandConditions() {
