@@ -21,7 +21,10 @@ std::string TTextConstants::Format(TextId id, std::initializer_list<std::string_
     return FormatText(Text(id), args);
 }
 
-std::string FormatText(std::string_view pattern, std::initializer_list<std::string_view> args) {
+namespace {
+
+template <class Args>
+std::string Fill(std::string_view pattern, const Args& args) {
     std::string out;
     out.reserve(pattern.size());
     for (std::size_t i = 0; i < pattern.size(); ++i) {
@@ -42,6 +45,16 @@ std::string FormatText(std::string_view pattern, std::initializer_list<std::stri
         }
     }
     return out;
+}
+
+} // namespace
+
+std::string FormatText(std::string_view pattern, std::initializer_list<std::string_view> args) {
+    return Fill(pattern, args);
+}
+
+std::string FormatText(std::string_view pattern, std::span<const std::string> args) {
+    return Fill(pattern, args);
 }
 
 void TTextConstants::SetTranslation(std::string_view key, std::string text) {

@@ -17,16 +17,19 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace editor {
 
 using namespace db;
 using namespace widgets;
 
 TDetailDialog::TDetailDialog(TEditorContext& context, const QString& objectName, const QString& caption,
-                             QWidget* parent)
+                             std::span<const TRowSlot> rowSlots, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
     , m_context(context)
-    , m_texts(std::make_unique<TFormTexts>(context.Languages(), objectName)) {
+    , m_texts(std::make_unique<TFormTexts>(context.Languages(), objectName))
+    , m_slots(rowSlots) {
     setObjectName(objectName);
     setWindowTitle(caption);
     m_texts->AddCaption(this);
@@ -46,8 +49,13 @@ TDetailDialog::TDetailDialog(TEditorContext& context, const QString& objectName,
     column->addLayout(m_grid);
 }
 
+int TDetailDialog::SlotOf(const QWidget* control) const {
+    return RowSlotOf(m_slots, control->objectName(), objectName());
+}
+
 int TDetailDialog::AddRow(const QString& caption, QWidget* control, QWidget* trailing) {
     const int row = static_cast<int>(m_rows.size());
+    const int slot = SlotOf(control);
     auto* panel = new QLabel(caption, this);
     panel->setObjectName(QStringLiteral("captionPanel"));
     panel->setMinimumHeight(24);
@@ -65,12 +73,12 @@ int TDetailDialog::AddRow(const QString& caption, QWidget* control, QWidget* tra
         m_grid->addWidget(control, row, 1);
     }
     m_rows.append({panel, control, trailing});
-    m_texts->Add(10 + row, control->objectName() + QStringLiteral(" caption"), caption,
+    m_texts->Add(10 + slot, control->objectName() + QStringLiteral(" caption"), caption,
                  [panel](const QString& text) { panel->setText(text); });
     if (auto* spin = qobject_cast<QDoubleSpinBox*>(control); spin && !spin->suffix().isEmpty())
-        m_texts->AddSuffix(200 + row, spin);
+        m_texts->AddSuffix(200 + slot, spin);
     if (auto* list = qobject_cast<QComboBox*>(trailing); list && list->count() > 0)
-        m_texts->AddItems(300 + row, list);
+        m_texts->AddItems(300 + slot, list);
     return row;
 }
 
@@ -112,9 +120,9 @@ TCodeCombo* TDetailDialog::AddListRow(const QString& caption, const char* object
     auto* combo = new TCodeCombo(this);
     combo->setObjectName(QString::fromLatin1(objectName));
     combo->SetItems(items);
-    const int row = AddRow(caption, combo);
+    AddRow(caption, combo);
     if (!items.isEmpty()) // lists filled from the store have no texts of their own
-        m_texts->AddItems(100 + row, combo);
+        m_texts->AddItems(100 + SlotOf(combo), combo);
     return combo;
 }
 
@@ -135,24 +143,18 @@ void TDetailDialog::LoadNo(TSpinEdit* no, int index, int count) {
     no->SetStoredValue(index + 1);
 }
 
-TEdit TDetailDialog::RecordEdit(std::string label, TListId list, int editIndex, const TSpinEdit* no,
-                                std::function<void(TDatabase&)> store,
-                                std::function<void(TDatabase&, std::size_t, std::size_t)> move, int plan) {
-    const int n = static_cast<int>(no->StoredValue()) - 1;
-    TEdit edit{std::move(label), {TTouched::Record(list, n, plan)}, {}, {}};
-    if (n == editIndex) {
-        edit.mutate = std::move(store);
-        return edit;
-    }
-    edit.touched.push_back(TTouched::Reordered(list, plan));
-    edit.mutate = [store = std::move(store), move = std::move(move), from = static_cast<std::size_t>(editIndex),
-                   to = static_cast<std::size_t>(n)](TDatabase& db) {
-        store(db);
-        move(db, from, to);
-    };
-    edit.focus = TFocus::OnRecord(list, n);
-    edit.undoFocus = editIndex; // undone, the record is back where it was
-    return edit;
+bool TDetailDialog::ApplyEdit(const TEdit& edit) {
+    const std::uint64_t step = std::exchange(m_insertStep, 0);
+    return step ? m_context.Amend(step, edit) : m_context.Apply(edit);
+}
+
+int TDetailDialog::NewPosition(const TSpinEdit* no) {
+    return static_cast<int>(no->StoredValue()) - 1;
+}
+
+void TDetailDialog::done(int result) {
+    m_insertStep = 0;
+    QDialog::done(result);
 }
 
 QPushButton* TDetailDialog::Finish(const QString& okName) {

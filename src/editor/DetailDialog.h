@@ -5,11 +5,13 @@
 // way stores nothing.
 
 #include "database/Edit.h"
+#include "widgets/FormTexts.h"
 
 #include <QDialog>
 
 #include <functional>
 #include <memory>
+#include <span>
 
 class QGridLayout;
 class QLabel;
@@ -29,16 +31,17 @@ using namespace widgets;
 
 class TEditorContext;
 
+// A row's slot (see TRowSlot in FormTexts.h) gives 10 + s for its caption, 100 + s for the items of its
+// list, 200 + s for the unit of its number field and 300 + s for the items of a list beside the control.
 class TDetailDialog : public QDialog {
     Q_OBJECT
 public:
+    // `rowSlots` names the slot of every row the dialog will add.
     TDetailDialog(TEditorContext& context, const QString& objectName, const QString& caption,
-                  QWidget* parent = nullptr);
+                  std::span<const TRowSlot> rowSlots, QWidget* parent = nullptr);
     ~TDetailDialog() override;
 
-    // The dialog's translatable texts: 1 the caption, 10 + row the row captions, 100 + row the items of a
-    // row's list, 200 + row the unit of its number field, 300 + row the items of a list beside the
-    // control, 900 the OK button.
+    // The dialog's translatable texts: 1 the caption, the rows' texts by their slots, 900 the OK button.
     TFormTexts& Texts() { return *m_texts; }
 
     // Adds a row; `trailing` (optional) stands right of the control. Returns the row's number.
@@ -76,14 +79,21 @@ protected:
 
     TEditorContext& m_context;
 
-    // The change every OK makes: `store` writes the dialog's values into record `editIndex`; when "No" names
-    // another position the record then moves there with `move`, the records it refers to following, and the
-    // grid's focus goes with it.
-    static TEdit RecordEdit(std::string label, TListId list, int editIndex, const TSpinEdit* no,
-                            std::function<void(TDatabase&)> store,
-                            std::function<void(TDatabase&, std::size_t from, std::size_t to)> move, int plan = -1);
+    // Runs the change OK makes: as part of the insert that opened the dialog on a new record (one command,
+    // one undo step), or as a step of its own.
+    bool ApplyEdit(const TEdit& edit);
+    // The new position "No" asks for, 0-based.
+    static int NewPosition(const TSpinEdit* no);
+
+public:
+    // The step of the insert that made the record the dialog is opened on (see ApplyEdit); a dialog closed
+    // without OK leaves that step as it is.
+    void SetInsertStep(std::uint64_t step) { m_insertStep = step; }
+    void done(int result) override;
 
 private:
+    int SlotOf(const QWidget* control) const;
+
     struct Row {
         QLabel* caption;
         QWidget* control;
@@ -93,6 +103,8 @@ private:
     QList<Row> m_rows;
     QPushButton* m_ok = nullptr;
     std::unique_ptr<TFormTexts> m_texts;
+    std::span<const TRowSlot> m_slots;
+    std::uint64_t m_insertStep = 0;
 };
 
 } // namespace editor

@@ -1,6 +1,7 @@
 #include "satellite/LNBDialog.h"
 
 #include "database/Database.h"
+#include "database/Edits.h"
 #include "database/TextConstants.h"
 #include "editor/EditorContext.h"
 #include "editor/NameFields.h"
@@ -29,8 +30,14 @@ const QStringList kPowerItems = {QStringLiteral("0V (OFF)"), QStringLiteral("13V
                                  QStringLiteral("21V"),      QStringLiteral("13V 22KHz"), QStringLiteral("18V 22KHz"),
                                  QStringLiteral("AUTO")};
 
+// Each row's slot in the language files' [F_LNB] section (see TRowSlot): fixed for good.
+constexpr TRowSlot kLNBSlots[] = {
+    {"cxTE_LNB_Descr", 0}, {"cxCB_LNB_Type", 1}, {"cxCB_Circular", 2}, {"cxCB_LNB_Power", 3}, {"cxSE_SwitchF", 4},
+    {"cxSE_LO1F", 5},      {"cxSE_LO2F", 6},     {"cxSE_LO3F", 7},     {"cxSE_LO4F", 8},
+};
+
 TF_LNB::TF_LNB(TEditorContext& context, QWidget* parent)
-    : TDetailDialog(context, QStringLiteral("F_LNB"), QStringLiteral("LNB Details"), parent) {
+    : TDetailDialog(context, QStringLiteral("F_LNB"), QStringLiteral("LNB Details"), kLNBSlots, parent) {
     m_name = AddNameRow(QStringLiteral("LNB Name"), "cxTE_LNB_Descr");
     m_type = AddListRow(QStringLiteral("LNB Type"), "cxCB_LNB_Type",
                         {QStringLiteral("UNIVERSAL"), QStringLiteral("MDU"), QStringLiteral("SINGLE")});
@@ -86,10 +93,7 @@ bool TF_LNB::cxB_UpdateClick() {
     for (int i = 0; i < 5; ++i)
         *fields[i] = static_cast<std::uint16_t>(m_freq[i]->StoredValue());
     const int index = m_editIndex;
-    m_context.Apply({"edit LNB",
-                     {TTouched::Record(TListId::LNBs, index)},
-                     [index, r](TDatabase& db) { db.LNBList.at(static_cast<std::size_t>(index)) = r; },
-                     {}});
+    ApplyEdit(LNBEdit(index, r));
     return true;
 }
 

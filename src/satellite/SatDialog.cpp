@@ -2,6 +2,7 @@
 
 #include "database/Database.h"
 #include "database/DatabaseOps.h"
+#include "database/Edits.h"
 #include "database/TextConstants.h"
 #include "editor/EditorContext.h"
 #include "editor/NameFields.h"
@@ -15,8 +16,14 @@ using namespace db;
 using namespace widgets;
 using namespace editor;
 
+// Each row's slot in the language files' [F_SAT] section (see TRowSlot): fixed for good.
+constexpr TRowSlot kSATSlots[] = {
+    {"cxSE_No", 0},    {"cxTE_SAT_Descr", 1},  {"cxCB_LNB", 2},        {"cxCB_LNB_Power", 3},
+    {"cxSE_Orbit", 4}, {"cxCB_DiseqcType", 5}, {"cxCB_DiseqcPort", 6},
+};
+
 TF_SAT::TF_SAT(TEditorContext& context, QWidget* parent)
-    : TDetailDialog(context, QStringLiteral("F_SAT"), QStringLiteral("Satellite Details"), parent) {
+    : TDetailDialog(context, QStringLiteral("F_SAT"), QStringLiteral("Satellite Details"), kSATSlots, parent) {
     m_no = AddNoRow();
     m_name = AddNameRow(QStringLiteral("Satellite "), "cxTE_SAT_Descr");
     m_lnb = AddListRow(QStringLiteral("LNB"), "cxCB_LNB");
@@ -111,9 +118,7 @@ bool TF_SAT::cxButton1Click() {
     // The orbit is rounded to the nearest tenth, not truncated.
     r.Orbit = MakeOrbit(m_orbit->StoredValueRounded(), (m_orbitDir->Code() & 1) != 0);
     const int index = m_editIndex;
-    m_context.Apply(RecordEdit(
-        "edit satellite", TListId::Satellites, index, m_no,
-        [index, r](TDatabase& db) { db.SatList.at(static_cast<std::size_t>(index)) = r; }, &MoveSatellite));
+    ApplyEdit(SatelliteEdit(index, r, NewPosition(m_no)));
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "database/Database.h"
 #include "database/DatabaseOps.h"
+#include "database/Edits.h"
 #include "database/TextConstants.h"
 #include "editor/EditorContext.h"
 #include "editor/NameFields.h"
@@ -14,8 +15,14 @@ using namespace db;
 using namespace widgets;
 using namespace editor;
 
+// Each row's slot in the language files' [F_TP] section (see TRowSlot): fixed for good.
+constexpr TRowSlot kTPSlots[] = {
+    {"cxSE_No", 0},        {"cxTE_Network", 1},    {"cxCB_Satellite", 2},
+    {"cxSE_Frequency", 3}, {"cxSE_SymbolRate", 4}, {"cxCB_Polarity", 5},
+};
+
 TF_TP::TF_TP(TEditorContext& context, QWidget* parent)
-    : TDetailDialog(context, QStringLiteral("F_TP"), QStringLiteral("TP Details"), parent) {
+    : TDetailDialog(context, QStringLiteral("F_TP"), QStringLiteral("TP Details"), kTPSlots, parent) {
     m_no = AddNoRow();
     m_network = AddNameRow(QStringLiteral("Network"), "cxTE_Network");
     m_satellite = AddListRow(QStringLiteral("Satellite"), "cxCB_Satellite");
@@ -50,9 +57,7 @@ bool TF_TP::cxButton1Click() {
     r.SymbolRate = static_cast<std::uint16_t>(m_symbolRate->StoredValue());
     r.Polarity = static_cast<std::uint8_t>(m_polarity->Code());
     const int index = m_editIndex;
-    m_context.Apply(RecordEdit(
-        "edit transponder", TListId::Transponders, index, m_no,
-        [index, r](TDatabase& db) { db.TPList.at(static_cast<std::size_t>(index)) = r; }, &MoveTP));
+    ApplyEdit(TransponderEdit(index, r, NewPosition(m_no)));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "terrestrial_cable/BandChannelDialog.h"
 
 #include "database/Database.h"
+#include "database/Edits.h"
 #include "database/TextConstants.h"
 #include "editor/EditorContext.h"
 #include "editor/NameFields.h"
@@ -16,8 +17,28 @@ using namespace db;
 using namespace widgets;
 using namespace editor;
 
+namespace {
+
+// Each row's slot in the language files' [F_ChannelT] and [F_ChannelC] sections (see TRowSlot): fixed for
+// good. The cable dialog has no system and profile rows, so its later rows have other slots.
+constexpr TRowSlot kChannelTSlots[] = {
+    {"cxSE_No", 0},        {"cxTE_PlanChannel", 1}, {"cxSE_Frequency", 2},   {"cxCB_System", 3},   {"cxCB_Profile", 4},
+    {"cxCB_Bandwidth", 5}, {"cxTE_Channel", 6},     {"cxTE_VideoPID", 7},    {"cxTE_AudioPID", 8}, {"cxTE_PCRPID", 9},
+    {"cxCB_Radio", 10},    {"cxCB_VideoCodec", 11}, {"cxCB_AudioCodec", 12},
+};
+constexpr TRowSlot kChannelCSlots[] = {
+    {"cxSE_No", 0},      {"cxTE_PlanChannel", 1}, {"cxSE_Frequency", 2},   {"cxCB_Bandwidth", 3},
+    {"cxTE_Channel", 4}, {"cxTE_VideoPID", 5},    {"cxTE_AudioPID", 6},    {"cxTE_PCRPID", 7},
+    {"cxCB_Radio", 8},   {"cxCB_VideoCodec", 9},  {"cxCB_AudioCodec", 10},
+};
+
+} // namespace
+
 TF_Channel::TF_Channel(TEditorContext& context, const TBandInfo& band, QWidget* parent)
-    : TDetailDialog(context, band.Suffixed("F_Channel"), band.channelDialogCaption, parent)
+    : TDetailDialog(context, band.Suffixed("F_Channel"), band.channelDialogCaption,
+                    band.HasSystemAndProfile() ? std::span<const TRowSlot>(kChannelTSlots)
+                                               : std::span<const TRowSlot>(kChannelCSlots),
+                    parent)
     , m_band(band) {
     m_no = AddNoRow();
     m_planChannel = AddNameRow(QStringLiteral("Plan CH"), "cxTE_PlanChannel");
@@ -70,24 +91,18 @@ bool TF_Channel::cxButton1Click() {
     StoreName(*m_name, c.Name);
     m_service.Store(c, {(*pids)[0], (*pids)[1], (*pids)[2]});
     // Only the terrestrial record has System and Profile.
-    std::uint8_t system = 0;
-    std::uint8_t profile = 0;
+    const int to = NewPosition(m_no);
     if (m_system) {
-        profile = static_cast<std::uint8_t>(m_profile->Code());
-        system = static_cast<std::uint8_t>(m_system->Code());
+        TChannelTRec r = db.ChannelsT.at(static_cast<std::size_t>(index));
+        static_cast<TBandChannelRec&>(r) = c;
+        r.System = static_cast<std::uint8_t>(m_system->Code());
+        r.Profile = static_cast<std::uint8_t>(m_profile->Code());
+        ApplyEdit(ChannelTEdit(index, r, to));
+    } else {
+        TChannelCRec r = db.ChannelsC.at(static_cast<std::size_t>(index));
+        static_cast<TBandChannelRec&>(r) = c;
+        ApplyEdit(ChannelCEdit(index, r, to));
     }
-    const bool terrestrial = m_system != nullptr;
-    m_context.Apply(RecordEdit(
-        "edit channel", band.channels, index, m_no,
-        [&band, index, c, terrestrial, system, profile](TDatabase& d) {
-            band.Channel(d, static_cast<std::size_t>(index)) = c;
-            if (terrestrial) {
-                TChannelTRec& t = d.ChannelsT.at(static_cast<std::size_t>(index));
-                t.System = system;
-                t.Profile = profile;
-            }
-        },
-        [&band](TDatabase& d, std::size_t from, std::size_t to) { band.MoveChannel(d, from, to); }));
     return true;
 }
 

@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QStackedWidget>
+#include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -28,6 +30,22 @@ TRibbonGroup QLabel#groupCaption {
     color: #15428b;
     border-top: 1px solid #a9c4e6;
     padding: 1px 6px;
+}
+QTabBar#ribbonTabs::tab {
+    color: #15428b;
+    padding: 2px 14px;
+    margin: 2px 1px 0 1px;
+    border: 1px solid transparent;
+    border-bottom: none;
+    border-top-left-radius: 3px;
+    border-top-right-radius: 3px;
+}
+QTabBar#ribbonTabs::tab:selected {
+    background: #f8fbfe;
+    border-color: #a9c4e6;
+}
+QTabBar#ribbonTabs::tab:hover:!selected {
+    background: #fffbe0;
 }
 QToolButton {
     color: #15428b;
@@ -234,17 +252,69 @@ TRibbon::TRibbon(QWidget* parent)
     setStyleSheet(QString::fromLatin1(kRibbonStyle));
     // As tall as its buttons need and no taller, also when nothing below it takes the room.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    m_groups = new QHBoxLayout(this);
-    m_groups->setContentsMargins(4, 4, 4, 4);
-    m_groups->setSpacing(4);
-    m_groups->addStretch(1);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_tabs = new QTabBar(this);
+    m_tabs->setObjectName(QStringLiteral("ribbonTabs"));
+    m_tabs->setDrawBase(false);
+    m_tabs->setExpanding(false);
+    m_tabs->hide(); // shown once there are two tabs
+    column->addWidget(m_tabs);
+    m_pages = new QStackedWidget(this);
+    column->addWidget(m_pages);
+    connect(m_tabs, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
+}
+
+void TRibbon::AddTab(const QString& objectName, const QString& caption) {
+    auto* page = new QWidget(m_pages);
+    page->setObjectName(objectName);
+    auto* groups = new QHBoxLayout(page);
+    groups->setContentsMargins(4, 4, 4, 4);
+    groups->setSpacing(4);
+    groups->addStretch(1);
+    m_pages->addWidget(page);
+    m_tabs->addTab(caption);
+    m_tabs->setVisible(m_tabs->count() > 1);
 }
 
 TRibbonGroup* TRibbon::AddGroup(const QString& objectName, const QString& caption) {
-    auto* g = new TRibbonGroup(caption, this);
+    if (m_pages->count() == 0)
+        AddTab(QStringLiteral("ribbonTab"), QString());
+    QWidget* page = m_pages->widget(m_pages->count() - 1);
+    auto* groups = static_cast<QHBoxLayout*>(page->layout());
+    auto* g = new TRibbonGroup(caption, page);
     g->setObjectName(objectName);
-    m_groups->insertWidget(m_groups->count() - 1, g);
+    groups->insertWidget(groups->count() - 1, g);
     return g;
+}
+
+int TRibbon::TabCount() const {
+    return m_tabs->count();
+}
+
+QString TRibbon::TabCaption(int tab) const {
+    return m_tabs->tabText(tab);
+}
+
+void TRibbon::SetTabCaption(int tab, const QString& caption) {
+    m_tabs->setTabText(tab, caption);
+}
+
+void TRibbon::SetCurrentTab(int tab) {
+    m_tabs->setCurrentIndex(tab);
+}
+
+int TRibbon::CurrentTab() const {
+    return m_tabs->currentIndex();
+}
+
+int TRibbon::TabOf(const TRibbonGroup* group) const {
+    for (int i = 0; i < m_pages->count(); ++i) {
+        if (m_pages->widget(i)->isAncestorOf(group))
+            return i;
+    }
+    return -1;
 }
 
 } // namespace widgets

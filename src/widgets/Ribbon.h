@@ -9,6 +9,8 @@
 
 class QAction;
 class QHBoxLayout;
+class QStackedWidget;
+class QTabBar;
 class QLabel;
 class QProgressBar;
 class QToolButton;
@@ -68,14 +70,28 @@ private:
     QLabel* m_caption;
 };
 
+// Groups of commands on tabs: a tab strip above the groups of the tab that is chosen. With one tab the strip
+// is not shown.
 class TRibbon : public QFrame {
     Q_OBJECT
 public:
     explicit TRibbon(QWidget* parent = nullptr);
+    // A new tab; the groups added after it go on it.
+    void AddTab(const QString& objectName, const QString& caption);
+    // A group on the last tab added (on a first tab of its own when there is none).
     TRibbonGroup* AddGroup(const QString& objectName, const QString& caption);
 
+    int TabCount() const;
+    QString TabCaption(int tab) const;
+    void SetTabCaption(int tab, const QString& caption);
+    void SetCurrentTab(int tab);
+    int CurrentTab() const;
+    // The tab a group is on.
+    int TabOf(const TRibbonGroup* group) const;
+
 private:
-    QHBoxLayout* m_groups;
+    QTabBar* m_tabs;
+    QStackedWidget* m_pages;
 };
 
 } // namespace widgets

@@ -27,7 +27,7 @@ using namespace tc;
 
 namespace {
 
-QList<int> Sorted(QList<int> records) {
+QList<int> SortedList(QList<int> records) {
     std::sort(records.begin(), records.end());
     return records;
 }
@@ -81,9 +81,9 @@ private slots:
         QTest::keyClick(table, Qt::Key_Down, Qt::ControlModifier);
         QTest::keyClick(table, Qt::Key_Down, Qt::ShiftModifier);
         QTest::keyClick(table, Qt::Key_Down, Qt::ShiftModifier);
-        QCOMPARE(Sorted(channels->SelectedRecordIndexes()), QList<int>({1, 2, 3}));
+        QCOMPARE(SortedList(channels->SelectedRecordIndexes()), QList<int>({1, 2, 3}));
         QTest::keyClick(table, Qt::Key_Space, Qt::ControlModifier);
-        QCOMPARE(Sorted(channels->SelectedRecordIndexes()), QList<int>({1, 2}));
+        QCOMPARE(SortedList(channels->SelectedRecordIndexes()), QList<int>({1, 2}));
         QCOMPARE(channels->FocusedRecordIndex(), 2);
         QTest::keyClick(table, Qt::Key_Return);
         QCOMPARE(e.shown.size(), 1);
@@ -153,7 +153,7 @@ private slots:
             channels->Column(sid), TFilterOperator::Between, QStringLiteral("1000"), QStringLiteral("20000"));
         QVERIFY(values);
         channels->SetColumnFilter(sid, TFilterNode::Condition(sid, TFilterOperator::Between, *values));
-        QCOMPARE(Sorted(QList<int>({channels->RecordAtRow(0), channels->RecordAtRow(1), channels->RecordAtRow(2)})),
+        QCOMPARE(SortedList(QList<int>({channels->RecordAtRow(0), channels->RecordAtRow(1), channels->RecordAtRow(2)})),
                  QList<int>({1, 3, 6}));
         QCOMPARE(channels->RowCount(), 3);
 

@@ -64,7 +64,7 @@ private slots:
     void startsEmptyWithoutWorkingCopy() {
         Editor e;
         e.Start();
-        QCOMPARE(e.window->windowTitle(), QStringLiteral("ZTQ PC Editor"));
+        QCOMPARE(ShownTitle(*e.window), QStringLiteral("ZTQ PC Editor"));
         QVERIFY(e.VisibleTabs().isEmpty());
         QVERIFY(!e.window->PageControl()->isVisible());
         // The ribbon keeps its height at the top; the page area below it stays, empty.
@@ -93,7 +93,7 @@ private slots:
         Editor e;
         QVERIFY(WriteStore(e.Path("DVB_ZTQ.db6"), *FixtureStore()));
         e.Start();
-        QCOMPARE(e.window->windowTitle(), QStringLiteral("ZTQ PC Editor"));
+        QCOMPARE(ShownTitle(*e.window), QStringLiteral("ZTQ PC Editor"));
         QCOMPARE(e.window->SatellitePages().cxGTV_LNB()->RecordCount(), 2);
         QCOMPARE(e.window->SatellitePages().cxGTV_SAT()->RecordCount(), 2);
         QCOMPARE(e.window->SatellitePages().cxGTV_TP()->RecordCount(), 3);
@@ -136,7 +136,8 @@ private slots:
         QCOMPARE(e.prompter.fileDialogs.at(0).title, QStringLiteral("Open Database"));
         QCOMPARE(e.prompter.fileDialogs.at(0).filter, QStringLiteral("KP52 ZTQ Database Files (*.db6)"));
         QCOMPARE(e.prompter.fileDialogs.at(0).defaultSuffix, QStringLiteral("db6"));
-        QCOMPARE(e.window->windowTitle(), QStringLiteral("DVB S2-T2-C PC SOFTWARE - ") + file);
+        // The loaded file counts as modified until it is saved: the title says so.
+        QCOMPARE(ShownTitle(*e.window), QStringLiteral("DVB S2-T2-C PC SOFTWARE - ") + file + u'*');
         QCOMPARE(e.db->SatCount, 2);
         QVERIFY(e.window->IsModified());
 
@@ -159,7 +160,7 @@ private slots:
         e.prompter.confirmAnswers = {false};
         e.prompter.fileAnswers = {std::nullopt};
         e.window->aLoadDatabaseExecute();
-        QCOMPARE(e.db->SatCount, 1);
+        QVERIFY(e.HoldsChange(*e.db));
         QVERIFY(e.window->IsModified());
 
         // Modified, Load, Yes, cancel the save dialog: the load stops there and the changes stay.
@@ -168,7 +169,7 @@ private slots:
         e.window->aLoadDatabaseExecute();
         QCOMPARE(e.prompter.fileDialogs.at(1).title, QStringLiteral("Save Database"));
         QCOMPARE(e.prompter.fileDialogs.size(), 2); // no open dialog after the cancelled save
-        QCOMPARE(e.db->SatCount, 1);
+        QVERIFY(e.HoldsChange(*e.db));
         QVERIFY(e.window->IsModified());
 
         // Yes on exit, then a cancelled save dialog: the window stays open with the changes.
@@ -213,7 +214,7 @@ private slots:
         e.window->aLoadDatabaseExecute();
         const QString shown = (e.prompter.informs + e.prompter.errors).join(u'|');
         QVERIFY2(shown.startsWith(message), qPrintable(shown));
-        QCOMPARE(e.window->windowTitle(), QStringLiteral("ZTQ PC Editor"));
+        QCOMPARE(ShownTitle(*e.window), QStringLiteral("ZTQ PC Editor"));
         QVERIFY(!e.window->IsModified());
         QVERIFY(IdenticalStore(*e.db, *before));
         QCOMPARE(e.window->SatellitePages().cxGTV_SAT()->RecordCount(), 2);
@@ -223,7 +224,7 @@ private slots:
         Editor e;
         *e.db = *FixtureStore();
         e.Start();
-        e.MarkModified();
+        e.Modify();
         const QString target = e.Path("out/saved.db6");
         QDir(e.dir.path()).mkdir(QStringLiteral("out"));
         e.prompter.fileAnswers = {target};
@@ -233,10 +234,10 @@ private slots:
         QCOMPARE(ReadAll(e.Path("DVB_ZTQ.db6")), expected);
         QCOMPARE(ReadAll(target), expected);
         QVERIFY(!e.window->IsModified());
-        QCOMPARE(e.window->windowTitle(), QStringLiteral("ZTQ PC Editor")); // saving does not rename
+        QCOMPARE(ShownTitle(*e.window), QStringLiteral("ZTQ PC Editor")); // saving does not rename
 
         // The dialog offers the name chosen last time; the working copy itself is a valid target.
-        e.MarkModified();
+        e.Modify();
         e.prompter.fileAnswers = {e.Path("DVB_ZTQ.db6")};
         QCOMPARE(e.window->dxBLB_SaveClick(), Tf_main::SaveResult::Saved);
         QCOMPARE(e.prompter.fileDialogLastNames.at(1), target);
@@ -263,7 +264,7 @@ private slots:
         e.prompter.fileAnswers = {e.Path("no/such/folder/x.db6")};
         e.window->aLoadDatabaseExecute();
         QCOMPARE(e.prompter.fileDialogs.size(), 3); // no open dialog after the failed save
-        QCOMPARE(e.db->SatCount, 1);
+        QVERIFY(e.HoldsChange(*e.db));
         QVERIFY(e.prompter.Idle());
     }
 
@@ -280,7 +281,7 @@ private slots:
         e.window->aLoadDatabaseExecute();
         QCOMPARE(e.prompter.errors.size(), 2);
         QCOMPARE(e.prompter.errors.at(1), e.Path("pipe.db6") + " is not a regular file");
-        QCOMPARE(e.window->windowTitle(), QStringLiteral("ZTQ PC Editor"));
+        QCOMPARE(ShownTitle(*e.window), QStringLiteral("ZTQ PC Editor"));
         QVERIFY(e.prompter.Idle());
     }
 
@@ -507,7 +508,7 @@ private slots:
         e.Start();
         // Item 0 is already selected; a changed store must still reach the plan grid.
         e.db->FreqPlansT[0].EntryCount = 1;
-        e.window->RefreshAll();
+        e.Reread();
         QCOMPARE(e.window->TerrestrialPages().PlanGrid()->RecordCount(), 1);
     }
 
