@@ -182,9 +182,8 @@ TGridTable ChannelTable() {
          }},
         {"Channel", K::Text, A::Left, "",
          [](const TCellContext& c, std::size_t i) -> TCellValue { return Name(ChannelS(c.db, i).Name); }},
-        // The service id is shown and sorted as text.
-        {"SID", K::Text, A::Right, "",
-         [](const TCellContext& c, std::size_t i) -> TCellValue { return std::to_string(ChannelS(c.db, i).SID); }},
+        {"SID", K::Integer, A::Right, "",
+         [](const TCellContext& c, std::size_t i) -> TCellValue { return std::int64_t{ChannelS(c.db, i).SID}; }},
     };
     for (const TColumn& column : ServiceColumns<TChannelSRec, &ChannelS>())
         t.columns.push_back(column);

@@ -213,6 +213,18 @@ enum class TextId {
     NumberNotWhole,
     NumberTooPrecise,
     NumberOutOfRange,
+    // Filter files: why a .flt file gives no filter, shown under SFilterErrorBuilding.
+    FltTruncated,
+    FltNotJson,
+    FltNotAFilter,
+    FltMalformed,
+    FltVersion,
+    FltUnknownColumn,
+    FltUnknownOperator,
+    FltValueCount,
+    FltValueList,
+    FltBadValue,
+    FltTooDeep,
 };
 
 struct TTextConstant {
@@ -436,6 +448,19 @@ inline constexpr auto kTextConstants = std::to_array<TTextConstant>({
     {TextId::NumberNotWhole, "NumberNotWhole", "'%1' is not a whole number: this field takes no decimals."},
     {TextId::NumberTooPrecise, "NumberTooPrecise", "'%1' has too many decimals: this field takes at most %2."},
     {TextId::NumberOutOfRange, "NumberOutOfRange", "'%1' is out of range: enter a number from %2 to %3."},
+    // Filter files
+    {TextId::FltTruncated, "FltTruncated", "The file ends too early, after %1 bytes: it was cut off."},
+    {TextId::FltNotJson, "FltNotJson", "The file is damaged: it is not valid JSON from byte %1 on."},
+    {TextId::FltNotAFilter, "FltNotAFilter", "The file is not a filter file."},
+    {TextId::FltMalformed, "FltMalformed", "The filter file is malformed: %1 is not a group or a condition."},
+    {TextId::FltVersion, "FltVersion", "The filter file has version %1, and this editor reads version %2."},
+    {TextId::FltUnknownColumn, "FltUnknownColumn", "The list has no column \"%1\"."},
+    {TextId::FltUnknownOperator, "FltUnknownOperator", "\"%1\" is not an operator of a filter."},
+    {TextId::FltValueCount, "FltValueCount", "The condition \"%1 %2\" takes %3 value(s), but the file gives %4."},
+    {TextId::FltValueList, "FltValueList",
+     "The condition \"%1 %2\" takes a list of one or more values, but the file gives none."},
+    {TextId::FltBadValue, "FltBadValue", "The condition \"%1 %2\" cannot compare the value %3."},
+    {TextId::FltTooDeep, "FltTooDeep", "The filter nests its groups more than %1 levels deep."},
 });
 
 class TTextConstants {

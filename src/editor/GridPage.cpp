@@ -100,6 +100,17 @@ TFilterTexts FilterTextsOf(const TTextConstants& texts) {
         {TextId::SFilterControlDialogActionCancelCaption, &TFilterTexts::cancel},
         {TextId::SFilterControlDialogFileExt, &TFilterTexts::fileExt},
         {TextId::SFilterControlDialogFileFilter, &TFilterTexts::fileFilter},
+        {TextId::FltTruncated, &TFilterTexts::fltTruncated},
+        {TextId::FltNotJson, &TFilterTexts::fltNotJson},
+        {TextId::FltNotAFilter, &TFilterTexts::fltNotAFilter},
+        {TextId::FltMalformed, &TFilterTexts::fltMalformed},
+        {TextId::FltVersion, &TFilterTexts::fltVersion},
+        {TextId::FltUnknownColumn, &TFilterTexts::fltUnknownColumn},
+        {TextId::FltUnknownOperator, &TFilterTexts::fltUnknownOperator},
+        {TextId::FltValueCount, &TFilterTexts::fltValueCount},
+        {TextId::FltValueList, &TFilterTexts::fltValueList},
+        {TextId::FltBadValue, &TFilterTexts::fltBadValue},
+        {TextId::FltTooDeep, &TFilterTexts::fltTooDeep},
     };
     for (const auto& [id, member] : single)
         f.*member = text(id);

@@ -48,14 +48,22 @@ void TFilterBar::SetTexts(const TFilterTexts& texts) {
 
 void TFilterBar::SetFilterText(const QString& text) {
     m_text = text;
-    m_label->setToolTip(text);
-    m_label->setAccessibleName(text);
+    // A filter of thousands of conditions reads as a text of hundreds of kilobytes; laying all of it out
+    // for a tool tip or an elided line would hold up the window, and nobody reads that far.
+    constexpr qsizetype kShown = 2000;
+    const QString shown = text.size() > kShown ? text.left(kShown) + QChar(0x2026) : text;
+    m_label->setToolTip(shown);
+    m_label->setAccessibleName(shown);
     Elide();
 }
 
 void TFilterBar::Elide() {
     // A long filter is cut at the end; the tool tip has it whole.
-    m_label->setText(m_label->fontMetrics().elidedText(m_text, Qt::ElideRight, std::max(m_label->width(), 40)));
+    const int width = std::max(m_label->width(), 40);
+    // No line is wider than a few hundred characters: the rest need not be measured.
+    const qsizetype enough = std::max<qsizetype>(64, width / 2);
+    const QString text = m_text.size() > enough ? m_text.left(enough) + QChar(0x2026) : m_text;
+    m_label->setText(m_label->fontMetrics().elidedText(text, Qt::ElideRight, width));
 }
 
 bool TFilterBar::eventFilter(QObject* watched, QEvent* event) {

@@ -4,6 +4,7 @@
 #include "widgets/FilterWidgets.h"
 #include "widgets/Prompter.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -11,7 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QScrollArea>
+#include <QScrollBar>
 #include <QStringListModel>
 #include <QStyle>
 #include <QToolButton>
@@ -31,15 +32,35 @@ QPushButton* Button(QWidget* parent, const char* name) {
     return b;
 }
 
-// One row of the tree; the current one has its own background.
-QWidget* RowHost(QWidget* parent) {
-    auto* w = new QWidget(parent);
-    w->setObjectName(QStringLiteral("filterRow"));
-    w->setAttribute(Qt::WA_StyledBackground);
-    return w;
-}
-
 } // namespace
+
+// The rows' place in the dialog: the vertical scroll bar counts rows, the horizontal one pixels; the
+// dialog lays the row widgets out whenever either moves or the view changes its size.
+class TBuilderRows : public QAbstractScrollArea {
+public:
+    explicit TBuilderRows(QWidget* parent)
+        : QAbstractScrollArea(parent) {
+        setFocusPolicy(Qt::NoFocus);
+        viewport()->setBackgroundRole(QPalette::Base);
+        viewport()->setAutoFillBackground(true);
+        // A style sheet rather than a palette: the main window's style sheets would override the palette.
+        viewport()->setStyleSheet(
+            QStringLiteral("QWidget#filterRow[current=\"true\"] { background: %1; }").arg(kCurrentRow.name()));
+    }
+
+    std::function<void()> onLayout;
+
+protected:
+    void scrollContentsBy(int, int) override {
+        if (onLayout)
+            onLayout();
+    }
+    void resizeEvent(QResizeEvent* e) override {
+        QAbstractScrollArea::resizeEvent(e);
+        if (onLayout)
+            onLayout();
+    }
+};
 
 TFilterBuilderDialog::TFilterBuilderDialog(QWidget* parent)
     : QDialog(parent) {
@@ -60,12 +81,10 @@ TFilterBuilderDialog::TFilterBuilderDialog(QWidget* parent)
     connect(m_open, &QToolButton::clicked, this, &TFilterBuilderDialog::Open);
     connect(m_save, &QToolButton::clicked, this, &TFilterBuilderDialog::SaveAs);
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("rows"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setBackgroundRole(QPalette::Base);
-    m_scroll->setFocusPolicy(Qt::NoFocus);
-    layout->addWidget(m_scroll, 1);
+    m_view = new TBuilderRows(this);
+    m_view->setObjectName(QStringLiteral("rows"));
+    m_view->onLayout = [this] { LayoutRows(); };
+    layout->addWidget(m_view, 1);
 
     auto* edit = new QHBoxLayout;
     m_addCondition = Button(this, "addCondition");
@@ -133,7 +152,8 @@ void TFilterBuilderDialog::Retext() {
     m_apply->setText(m_texts.apply);
     m_ok->setText(m_texts.ok);
     m_cancel->setText(m_texts.cancel);
-    // The rows carry operator and caption texts too.
+    // The row widgets carry operator and caption texts too: new ones are made with the new texts.
+    ResetViews();
     Rebuild(m_current < RowCount() ? m_rows[static_cast<std::size_t>(m_current)].path : std::vector<int>());
 }
 
@@ -147,6 +167,7 @@ void TFilterBuilderDialog::LoadFilter(const std::vector<TGridColumn>& columns, V
     m_newColumn = std::clamp(newColumn, 0, std::max(0, static_cast<int>(columns.size()) - 1));
     m_root = DraftOf(filter.group ? filter : TFilterNode::Group(TFilterBoolOperator::And, {filter}));
     m_error->hide();
+    ResetViews(); // the columns' captions may have changed
     Rebuild({});
     SetCurrentRow(0);
 }
@@ -156,6 +177,7 @@ TFilterBuilderDialog::Draft TFilterBuilderDialog::DraftOf(const TFilterNode& nod
     d.group = node.group;
     if (node.group) {
         d.boolOperator = node.boolOperator;
+        d.children.reserve(node.children.size());
         for (const TFilterNode& child : node.children) {
             if (child.group || (child.column >= 0 && child.column < static_cast<int>(m_columns.size())))
                 d.children.push_back(DraftOf(child));
@@ -178,6 +200,12 @@ TFilterBuilderDialog::Draft* TFilterBuilderDialog::DraftAt(const std::vector<int
     return d;
 }
 
+TFilterBuilderDialog::Draft* TFilterBuilderDialog::DraftOfView(const View* view) {
+    if (!view || view->bound < 0 || view->bound >= RowCount())
+        return nullptr;
+    return DraftAt(m_rows[static_cast<std::size_t>(view->bound)].path);
+}
+
 int TFilterBuilderDialog::RowOf(const std::vector<int>& path) const {
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         if (m_rows[i].path == path)
@@ -194,198 +222,355 @@ QStringListModel* TFilterBuilderDialog::ValuesModel(int column) {
 }
 
 void TFilterBuilderDialog::Rebuild(const std::vector<int>& currentPath) {
-    // The rows are made anew in tree order, so that Tab walks them as they are shown.
-    auto* host = new QWidget;
-    host->setObjectName(QStringLiteral("rowsHost"));
-    // A style sheet rather than a palette: the main window's style sheets would override the palette.
-    host->setStyleSheet(
-        QStringLiteral("QWidget#filterRow[current=\"true\"] { background: %1; }").arg(kCurrentRow.name()));
-    auto* layout = new QVBoxLayout(host);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->setSpacing(1);
-    m_rowsHost = host;
+    // The rows in tree order; the row widgets show them again from scratch.
     m_rows.clear();
-    AddRows(m_root, {}, 0);
-
-    auto* footer = new QWidget(host);
-    auto* footerRow = new QHBoxLayout(footer);
-    footerRow->setContentsMargins(4 + kIndent, 2, 4, 2);
-    m_footerButton = new QToolButton(footer);
-    m_footerButton->setObjectName(QStringLiteral("footerAdd"));
-    m_footerButton->setText(QStringLiteral("+"));
-    m_footerButton->setToolTip(m_texts.addCondition);
-    m_footerButton->setAccessibleName(m_texts.addCondition);
-    m_footerLabel = new QLabel(m_texts.footerAddCondition, footer);
-    m_footerLabel->setForegroundRole(QPalette::PlaceholderText);
-    footerRow->addWidget(m_footerButton);
-    footerRow->addWidget(m_footerLabel);
-    footerRow->addStretch(1);
-    layout->addWidget(footer);
-    layout->addStretch(1);
-    connect(m_footerButton, &QToolButton::clicked, this, [this] {
-        SetCurrentRow(0);
-        AddCondition();
-    });
-
-    QWidget* old = m_scroll->takeWidget();
-    m_scroll->setWidget(host);
-    if (old) {
-        // Its fields no longer stand for the tree; a button of the old rows may be what asked for this.
-        for (QObject* o : old->findChildren<QObject*>())
-            o->disconnect(this);
-        old->deleteLater();
-    }
-
-    // Tab: the file buttons, the rows' fields in order, the footer, then the buttons below.
-    QList<QWidget*> chain = {m_open, m_save};
-    for (const Row& row : m_rows) {
-        for (QWidget* w : row.widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (w->focusPolicy() & Qt::TabFocus)
-                chain << w;
-        }
-    }
-    chain << m_footerButton << m_addCondition << m_addGroup << m_removeRow << m_clearAll << m_apply << m_ok << m_cancel;
-    for (qsizetype i = 0; i + 1 < chain.size(); ++i)
-        QWidget::setTabOrder(chain[i], chain[i + 1]);
-
+    m_maxDepth = 0;
+    std::vector<int> path;
+    AddRows(m_root, path, 0);
+    for (const std::unique_ptr<View>& view : m_views)
+        view->bound = -1;
     const int current = RowOf(currentPath);
-    m_current = current >= 0 ? current : std::min(m_current, RowCount() - 1);
+    m_current = current >= 0 ? current : std::clamp(m_current, 0, RowCount() - 1);
+    LayoutRows();
     ShowCurrent();
     UpdateButtons();
 }
 
-void TFilterBuilderDialog::AddRows(Draft& draft, std::vector<int> path, int depth) {
-    Row row;
-    row.path = path;
-    row.depth = depth;
-    row.group = draft.group;
-    row.widget = draft.group ? GroupRow(row, draft) : ConditionRow(row, draft);
-    m_rowsHost->layout()->addWidget(row.widget);
-    m_rows.push_back(row);
+void TFilterBuilderDialog::AddRows(const Draft& draft, std::vector<int>& path, int depth) {
+    m_rows.push_back({path, depth, draft.group});
+    m_maxDepth = std::max(m_maxDepth, depth);
     if (!draft.group)
         return;
     for (std::size_t i = 0; i < draft.children.size(); ++i) {
-        std::vector<int> childPath = path;
-        childPath.push_back(static_cast<int>(i));
-        AddRows(draft.children[i], childPath, depth + 1);
+        path.push_back(static_cast<int>(i));
+        AddRows(draft.children[i], path, depth + 1);
+        path.pop_back();
     }
 }
 
-QWidget* TFilterBuilderDialog::GroupRow(Row& row, Draft& draft) {
-    QWidget* w = RowHost(m_rowsHost);
-    auto* h = new QHBoxLayout(w);
-    h->setContentsMargins(4 + kIndent * row.depth, 1, 4, 1);
-    if (row.path.empty()) {
-        // The root's button offers what the buttons below do, right where the tree starts.
-        auto* filter = new QToolButton(w);
-        filter->setObjectName(QStringLiteral("rootButton"));
-        filter->setText(m_texts.rootButton);
-        filter->setPopupMode(QToolButton::InstantPopup);
-        filter->setMinimumWidth(filter->fontMetrics().horizontalAdvance(m_texts.rootButton) + 24); // and its arrow
-        auto* menu = new QMenu(filter);
-        menu->addAction(m_texts.addCondition, this, [this] {
-            SetCurrentRow(0);
-            AddCondition();
-        });
-        menu->addAction(m_texts.addGroup, this, [this] {
-            SetCurrentRow(0);
-            AddGroup();
-        });
-        menu->addAction(m_texts.clearAll, this, &TFilterBuilderDialog::ClearAll);
-        filter->setMenu(menu);
-        h->addWidget(filter);
-        auto* root = new QLabel(m_texts.rootGroupCaption, w);
-        root->setForegroundRole(QPalette::PlaceholderText);
-        h->addWidget(root);
-    }
-    row.boolBox = new QComboBox(w);
-    row.boolBox->setObjectName(QStringLiteral("groupOperator"));
+TFilterBuilderDialog::View* TFilterBuilderDialog::NewView() {
+    auto owned = std::make_unique<View>();
+    View* view = owned.get();
+    QWidget* w = new QWidget(m_view->viewport());
+    w->setObjectName(QStringLiteral("filterRow"));
+    w->setAttribute(Qt::WA_StyledBackground);
+    view->widget = w;
+    view->layout = new QHBoxLayout(w);
+    view->layout->setContentsMargins(4, 1, 4, 1);
+
+    // The root's button offers what the buttons below do, right where the tree starts.
+    view->rootButton = new QToolButton(w);
+    view->rootButton->setObjectName(QStringLiteral("rootButton"));
+    view->rootButton->setText(m_texts.rootButton);
+    view->rootButton->setPopupMode(QToolButton::InstantPopup);
+    view->rootButton->setMinimumWidth(view->rootButton->fontMetrics().horizontalAdvance(m_texts.rootButton) +
+                                      24); // and its arrow
+    auto* menu = new QMenu(view->rootButton);
+    menu->addAction(m_texts.addCondition, this, [this] {
+        SetCurrentRow(0);
+        AddCondition();
+    });
+    menu->addAction(m_texts.addGroup, this, [this] {
+        SetCurrentRow(0);
+        AddGroup();
+    });
+    menu->addAction(m_texts.clearAll, this, &TFilterBuilderDialog::ClearAll);
+    view->rootButton->setMenu(menu);
+    view->rootLabel = new QLabel(m_texts.rootGroupCaption, w);
+    view->rootLabel->setForegroundRole(QPalette::PlaceholderText);
+
+    view->boolBox = new QComboBox(w);
+    view->boolBox->setObjectName(QStringLiteral("groupOperator"));
     for (const QString& text : m_texts.boolOperators)
-        row.boolBox->addItem(text);
-    row.boolBox->setCurrentIndex(static_cast<int>(draft.boolOperator));
-    h->addWidget(row.boolBox);
-    h->addWidget(new QLabel(m_texts.groupCaption, w));
-    h->addStretch(1);
-    const std::vector<int> path = row.path;
-    connect(row.boolBox, &QComboBox::currentIndexChanged, this, [this, path](int index) {
-        if (Draft* d = DraftAt(path); d && index >= 0)
+        view->boolBox->addItem(text);
+    view->groupCaption = new QLabel(m_texts.groupCaption, w);
+
+    view->column = new QComboBox(w);
+    view->column->setObjectName(QStringLiteral("column"));
+    for (const TGridColumn& c : m_columns)
+        view->column->addItem(c.caption);
+    view->op = new QComboBox(w);
+    view->op->setObjectName(QStringLiteral("operator"));
+    FillOperatorBox(view->op, m_texts, false);
+    view->value = MakeValueBox(w, QStringLiteral("value"), m_texts.nullString);
+    view->between = new QLabel(m_texts.boolOperators[0].toLower(), w);
+    view->value2 = MakeValueBox(w, QStringLiteral("secondValue"), m_texts.nullString);
+    for (QWidget* field :
+         {static_cast<QWidget*>(view->rootButton), static_cast<QWidget*>(view->rootLabel),
+          static_cast<QWidget*>(view->boolBox), static_cast<QWidget*>(view->groupCaption),
+          static_cast<QWidget*>(view->column), static_cast<QWidget*>(view->op), static_cast<QWidget*>(view->value),
+          static_cast<QWidget*>(view->between), static_cast<QWidget*>(view->value2)})
+        view->layout->addWidget(field);
+    view->layout->addStretch(1);
+
+    // The fields write into the node of the row the widget shows at the moment.
+    connect(view->boolBox, &QComboBox::currentIndexChanged, this, [this, view](int index) {
+        if (Draft* d = DraftOfView(view); d && index >= 0)
             d->boolOperator = static_cast<TFilterBoolOperator>(index);
     });
-    return w;
-}
-
-QWidget* TFilterBuilderDialog::ConditionRow(Row& row, Draft& draft) {
-    QWidget* w = RowHost(m_rowsHost);
-    auto* h = new QHBoxLayout(w);
-    h->setContentsMargins(4 + kIndent * row.depth, 1, 4, 1);
-    row.column = new QComboBox(w);
-    row.column->setObjectName(QStringLiteral("column"));
-    for (const TGridColumn& c : m_columns)
-        row.column->addItem(c.caption);
-    row.column->setCurrentIndex(draft.column);
-    row.op = new QComboBox(w);
-    row.op->setObjectName(QStringLiteral("operator"));
-    FillOperatorBox(row.op, m_texts, false);
-    SelectOperator(row.op, draft.op);
-    row.value = MakeValueBox(w, QStringLiteral("value"), m_texts.nullString);
-    row.between = new QLabel(m_texts.boolOperators[0].toLower(), w);
-    row.value2 = MakeValueBox(w, QStringLiteral("secondValue"), m_texts.nullString);
-    SetValueList(row.value, ValuesModel(draft.column));
-    SetValueList(row.value2, ValuesModel(draft.column));
-    SetValueText(row.value, draft.value);
-    SetValueText(row.value2, draft.value2);
-    for (QWidget* field :
-         {static_cast<QWidget*>(row.column), static_cast<QWidget*>(row.op), static_cast<QWidget*>(row.value),
-          static_cast<QWidget*>(row.between), static_cast<QWidget*>(row.value2)})
-        h->addWidget(field);
-    h->addStretch(1);
-    UpdateConditionRow(row, draft);
-
-    const std::vector<int> path = row.path;
-    QComboBox* value = row.value;
-    QComboBox* value2 = row.value2;
-    QLabel* between = row.between;
-    connect(row.column, &QComboBox::currentIndexChanged, this, [this, path, value, value2](int column) {
-        Draft* d = DraftAt(path);
+    connect(view->column, &QComboBox::currentIndexChanged, this, [this, view](int column) {
+        Draft* d = DraftOfView(view);
         if (!d || column < 0)
             return;
         d->column = column;
-        SetValueList(value, ValuesModel(column));
-        SetValueList(value2, ValuesModel(column));
+        SetValueList(view->value, ValuesModel(column));
+        SetValueList(view->value2, ValuesModel(column));
     });
-    connect(row.op, &QComboBox::currentIndexChanged, this, [this, path, value, value2, between, op = row.op] {
-        Draft* d = DraftAt(path);
+    connect(view->op, &QComboBox::currentIndexChanged, this, [this, view] {
+        Draft* d = DraftOfView(view);
         if (!d)
             return;
-        d->op = OperatorIn(op).value_or(TFilterOperator::Equal);
-        Row r;
-        r.value = value;
-        r.value2 = value2;
-        r.between = between;
-        UpdateConditionRow(r, *d);
+        d->op = OperatorIn(view->op).value_or(TFilterOperator::Equal);
+        UpdateConditionRow(*view, *d);
     });
-    connect(row.value, &QComboBox::editTextChanged, this, [this, path](const QString& text) {
-        if (Draft* d = DraftAt(path))
+    connect(view->value, &QComboBox::editTextChanged, this, [this, view](const QString& text) {
+        if (Draft* d = DraftOfView(view)) {
             d->value = text;
+            d->bad = false;
+        }
     });
-    connect(row.value2, &QComboBox::editTextChanged, this, [this, path](const QString& text) {
-        if (Draft* d = DraftAt(path))
+    connect(view->value2, &QComboBox::editTextChanged, this, [this, view](const QString& text) {
+        if (Draft* d = DraftOfView(view)) {
             d->value2 = text;
+            d->bad2 = false;
+        }
     });
-    return w;
+
+    if (m_rowHeight == 0) {
+        // Every row is as high as the highest kind (the root's, with its button), and a condition at the
+        // top level is as wide as its fields.
+        for (QWidget* part : {static_cast<QWidget*>(view->rootButton), static_cast<QWidget*>(view->rootLabel),
+                              static_cast<QWidget*>(view->boolBox), static_cast<QWidget*>(view->groupCaption)})
+            part->hide();
+        m_rowWidth = w->sizeHint().width();
+        for (QWidget* part : {static_cast<QWidget*>(view->rootButton), static_cast<QWidget*>(view->rootLabel),
+                              static_cast<QWidget*>(view->boolBox), static_cast<QWidget*>(view->groupCaption)})
+            part->show();
+        m_rowHeight = std::max(w->sizeHint().height(), w->minimumSizeHint().height());
+    }
+    w->hide();
+    m_views.push_back(std::move(owned));
+    return view;
 }
 
-void TFilterBuilderDialog::UpdateConditionRow(const Row& row, const Draft& draft) {
+void TFilterBuilderDialog::ResetViews() {
+    for (const std::unique_ptr<View>& view : m_views) {
+        // A field of the old widgets may be what asked for this.
+        view->widget->hide();
+        for (QObject* o : view->widget->findChildren<QObject*>())
+            o->disconnect(this);
+        view->widget->deleteLater();
+    }
+    m_views.clear();
+    m_rowHeight = 0;
+    if (m_footer)
+        m_footer->deleteLater();
+    m_footer = new QWidget(m_view->viewport());
+    auto* footerRow = new QHBoxLayout(m_footer);
+    footerRow->setContentsMargins(4 + kIndent, 2, 4, 2);
+    m_footerButton = new QToolButton(m_footer);
+    m_footerButton->setObjectName(QStringLiteral("footerAdd"));
+    m_footerButton->setText(QStringLiteral("+"));
+    m_footerButton->setToolTip(m_texts.addCondition);
+    m_footerButton->setAccessibleName(m_texts.addCondition);
+    m_footerLabel = new QLabel(m_texts.footerAddCondition, m_footer);
+    m_footerLabel->setForegroundRole(QPalette::PlaceholderText);
+    footerRow->addWidget(m_footerButton);
+    footerRow->addWidget(m_footerLabel);
+    footerRow->addStretch(1);
+    connect(m_footerButton, &QToolButton::clicked, this, [this] {
+        SetCurrentRow(0);
+        AddCondition();
+    });
+    m_footer->hide();
+}
+
+void TFilterBuilderDialog::Bind(View& view, int row) {
+    const Row& r = m_rows.at(static_cast<std::size_t>(row));
+    const Draft* d = DraftAt(r.path);
+    if (!d)
+        return;
+    QWidget* focused = QApplication::focusWidget();
+    if (view.bound != row && focused && view.widget->isAncestorOf(focused))
+        m_view->viewport()->setFocus(Qt::OtherFocusReason); // the field would be another row's
+    view.bound = row;
+    const QSignalBlocker quiet[] = {QSignalBlocker(view.boolBox), QSignalBlocker(view.column), QSignalBlocker(view.op),
+                                    QSignalBlocker(view.value), QSignalBlocker(view.value2)};
+    view.layout->setContentsMargins(4 + kIndent * r.depth, 1, 4, 1);
+    const bool root = r.path.empty();
+    view.rootButton->setVisible(root);
+    view.rootLabel->setVisible(root);
+    view.boolBox->setVisible(r.group);
+    view.groupCaption->setVisible(r.group);
+    view.column->setVisible(!r.group);
+    view.op->setVisible(!r.group);
+    if (r.group) {
+        view.boolBox->setCurrentIndex(static_cast<int>(d->boolOperator));
+        view.value->hide();
+        view.between->hide();
+        view.value2->hide();
+        return;
+    }
+    view.column->setCurrentIndex(d->column);
+    SelectOperator(view.op, d->op);
+    QStringListModel* values = ValuesModel(d->column);
+    if (view.value->model() != values) {
+        SetValueList(view.value, values);
+        SetValueList(view.value2, values);
+    }
+    SetValueText(view.value, d->value);
+    SetValueText(view.value2, d->value2);
+    MarkInvalid(view.value, d->bad);
+    MarkInvalid(view.value2, d->bad2);
+    UpdateConditionRow(view, *d);
+}
+
+void TFilterBuilderDialog::LayoutRows() {
+    if (m_views.empty())
+        NewView(); // measures the rows
+    const int rowHeight = std::max(m_rowHeight, 1);
+    QWidget* viewport = m_view->viewport();
+    const int shown = std::max(1, viewport->height() / rowHeight); // fully in sight
+    const int total = RowCount() + 1;                              // and the footer
+    QScrollBar* vertical = m_view->verticalScrollBar();
+    {
+        const QSignalBlocker quiet(vertical);
+        vertical->setRange(0, std::max(0, total - shown));
+        vertical->setPageStep(shown);
+        vertical->setSingleStep(1);
+    }
+    const int contentWidth = m_rowWidth + kIndent * m_maxDepth + 8;
+    QScrollBar* horizontal = m_view->horizontalScrollBar();
+    {
+        const QSignalBlocker quiet(horizontal);
+        horizontal->setRange(0, std::max(0, contentWidth - viewport->width()));
+        horizontal->setPageStep(viewport->width());
+        horizontal->setSingleStep(20);
+    }
+    const int first = vertical->value();
+    const int x = -horizontal->value();
+    const int width = std::max(viewport->width(), contentWidth);
+    // The rows in sight, and one more at each edge, so that Tab and Shift+Tab always find the next field
+    // (focusing it scrolls it into sight).
+    const int from = std::max(0, first - 1);
+    const int to = std::min(RowCount() - 1, first + shown + 1);
+    const int needed = shown + 3;
+    if (static_cast<int>(m_views.size()) != needed) {
+        while (static_cast<int>(m_views.size()) < needed)
+            NewView();
+        while (static_cast<int>(m_views.size()) > needed) {
+            const std::unique_ptr<View> view = std::move(m_views.back());
+            m_views.pop_back();
+            for (QObject* o : view->widget->findChildren<QObject*>())
+                o->disconnect(this);
+            view->widget->hide();
+            view->widget->deleteLater();
+        }
+        for (const std::unique_ptr<View>& view : m_views)
+            view->bound = -1; // each row has another widget now
+    }
+    std::vector<bool> used(m_views.size(), false);
+    QList<QWidget*> chain = {m_open, m_save};
+    for (int row = from; row <= to; ++row) {
+        const std::size_t slot = static_cast<std::size_t>(row) % m_views.size();
+        View& view = *m_views[slot];
+        used[slot] = true;
+        if (view.bound != row)
+            Bind(view, row);
+        view.widget->setGeometry(x, (row - first) * rowHeight, width, rowHeight);
+        view.widget->show();
+        for (QWidget* w : view.widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if ((w->focusPolicy() & Qt::TabFocus) && !w->isHidden())
+                chain << w;
+        }
+    }
+    for (std::size_t slot = 0; slot < m_views.size(); ++slot) {
+        if (!used[slot]) {
+            QWidget* focused = QApplication::focusWidget();
+            if (focused && m_views[slot]->widget->isAncestorOf(focused))
+                viewport->setFocus(Qt::OtherFocusReason);
+            m_views[slot]->widget->hide();
+            m_views[slot]->bound = -1;
+        }
+    }
+    const int footerRow = RowCount();
+    const bool footer = footerRow >= from && footerRow <= first + shown + 1;
+    if (footer) {
+        m_footer->setGeometry(x, (footerRow - first) * rowHeight, width,
+                              std::max(rowHeight, m_footer->sizeHint().height()));
+        m_footer->show();
+        chain << m_footerButton;
+    } else {
+        m_footer->hide();
+    }
+    // Tab: the file buttons, the rows' fields in order, the footer, then the buttons below. The row widgets
+    // show other rows as the view scrolls, so the order is kept here rather than in Qt's focus chain.
+    chain << m_addCondition << m_addGroup << m_removeRow << m_clearAll << m_apply << m_ok << m_cancel;
+    m_tabChain = chain;
+    ShowCurrent();
+}
+
+bool TFilterBuilderDialog::focusNextPrevChild(bool next) {
+    QWidget* now = QApplication::focusWidget();
+    qsizetype at = -1;
+    for (qsizetype i = 0; now && i < m_tabChain.size(); ++i) {
+        if (m_tabChain[i] == now || m_tabChain[i]->isAncestorOf(now)) {
+            at = i;
+            break;
+        }
+    }
+    if (at < 0)
+        return QDialog::focusNextPrevChild(next);
+    const qsizetype count = m_tabChain.size();
+    for (qsizetype step = 1; step < count; ++step) {
+        QWidget* w = m_tabChain[(at + (next ? step : count - step)) % count];
+        if (w->isVisibleTo(this) && w->isEnabled()) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return true;
+}
+
+void TFilterBuilderDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    LayoutRows();
+}
+
+void TFilterBuilderDialog::EnsureRowVisible(int row) {
+    const int rowHeight = std::max(m_rowHeight, 1);
+    const int shown = std::max(1, m_view->viewport()->height() / rowHeight);
+    QScrollBar* vertical = m_view->verticalScrollBar();
+    const int first = vertical->value();
+    if (row < first)
+        vertical->setValue(row);
+    else if (row >= first + shown)
+        vertical->setValue(row - shown + 1);
+}
+
+TFilterBuilderDialog::View* TFilterBuilderDialog::ViewOf(int row) {
+    if (row < 0 || row >= RowCount())
+        return nullptr;
+    EnsureRowVisible(row);
+    LayoutRows();
+    for (const std::unique_ptr<View>& view : m_views) {
+        if (view->bound == row)
+            return view.get();
+    }
+    return nullptr;
+}
+
+void TFilterBuilderDialog::UpdateConditionRow(const View& view, const Draft& draft) {
     const int count = FilterValueCount(draft.op);
-    row.value->setVisible(count != 0);
-    row.between->setVisible(count == 2);
-    row.value2->setVisible(count == 2);
+    view.value->setVisible(count != 0);
+    view.between->setVisible(count == 2);
+    view.value2->setVisible(count == 2);
 }
 
 void TFilterBuilderDialog::ShowCurrent() {
-    for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        QWidget* w = m_rows[i].widget;
-        const bool current = static_cast<int>(i) == m_current;
+    for (const std::unique_ptr<View>& view : m_views) {
+        QWidget* w = view->widget;
+        const bool current = view->bound >= 0 && view->bound == m_current;
         if (w->property("current").toBool() == current)
             continue;
         w->setProperty("current", current);
@@ -396,16 +581,22 @@ void TFilterBuilderDialog::ShowCurrent() {
 }
 
 void TFilterBuilderDialog::FollowFocus(QWidget* now) {
-    if (!now || !m_rowsHost || !m_rowsHost->isAncestorOf(now))
+    if (!now || !m_view->viewport()->isAncestorOf(now))
         return;
-    for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        if (m_rows[i].widget->isAncestorOf(now) && static_cast<int>(i) != m_current) {
-            m_current = static_cast<int>(i);
-            ShowCurrent();
-            UpdateButtons();
+    for (const std::unique_ptr<View>& view : m_views) {
+        if (view->bound >= 0 && view->widget->isAncestorOf(now)) {
+            const int row = view->bound;
+            if (row != m_current) {
+                m_current = row;
+                ShowCurrent();
+                UpdateButtons();
+            }
+            EnsureRowVisible(row); // Tab into the row half in sight at an edge scrolls it in
             return;
         }
     }
+    if (m_footer->isAncestorOf(now))
+        EnsureRowVisible(std::min(RowCount(), m_view->verticalScrollBar()->maximum() + 1));
 }
 
 void TFilterBuilderDialog::SetCurrentRow(int row) {
@@ -414,10 +605,11 @@ void TFilterBuilderDialog::SetCurrentRow(int row) {
     m_current = std::clamp(row, 0, RowCount() - 1);
     ShowCurrent();
     UpdateButtons();
-    const Row& r = m_rows[static_cast<std::size_t>(m_current)];
-    QWidget* first = r.group ? static_cast<QWidget*>(r.boolBox) : static_cast<QWidget*>(r.column);
+    View* view = ViewOf(m_current);
+    if (!view)
+        return;
+    QWidget* first = RowIsGroup(m_current) ? static_cast<QWidget*>(view->boolBox) : static_cast<QWidget*>(view->column);
     first->setFocus(Qt::OtherFocusReason);
-    m_scroll->ensureWidgetVisible(r.widget);
 }
 
 void TFilterBuilderDialog::UpdateButtons() {
@@ -434,28 +626,34 @@ int TFilterBuilderDialog::RowDepth(int row) const {
     return m_rows.at(static_cast<std::size_t>(row)).depth;
 }
 
-QWidget* TFilterBuilderDialog::RowWidget(int row) const {
-    return m_rows.at(static_cast<std::size_t>(row)).widget;
+QWidget* TFilterBuilderDialog::RowWidget(int row) {
+    View* view = ViewOf(row);
+    return view ? view->widget : nullptr;
 }
 
-QComboBox* TFilterBuilderDialog::GroupBox(int row) const {
-    return m_rows.at(static_cast<std::size_t>(row)).boolBox;
+QComboBox* TFilterBuilderDialog::GroupBox(int row) {
+    View* view = ViewOf(row);
+    return view && RowIsGroup(row) ? view->boolBox : nullptr;
 }
 
-QComboBox* TFilterBuilderDialog::ColumnBox(int row) const {
-    return m_rows.at(static_cast<std::size_t>(row)).column;
+QComboBox* TFilterBuilderDialog::ColumnBox(int row) {
+    View* view = ViewOf(row);
+    return view && !RowIsGroup(row) ? view->column : nullptr;
 }
 
-QComboBox* TFilterBuilderDialog::OperatorBox(int row) const {
-    return m_rows.at(static_cast<std::size_t>(row)).op;
+QComboBox* TFilterBuilderDialog::OperatorBox(int row) {
+    View* view = ViewOf(row);
+    return view && !RowIsGroup(row) ? view->op : nullptr;
 }
 
-QComboBox* TFilterBuilderDialog::ValueBox(int row) const {
-    return m_rows.at(static_cast<std::size_t>(row)).value;
+QComboBox* TFilterBuilderDialog::ValueBox(int row) {
+    View* view = ViewOf(row);
+    return view && !RowIsGroup(row) ? view->value : nullptr;
 }
 
-QComboBox* TFilterBuilderDialog::SecondValueBox(int row) const {
-    return m_rows.at(static_cast<std::size_t>(row)).value2;
+QComboBox* TFilterBuilderDialog::SecondValueBox(int row) {
+    View* view = ViewOf(row);
+    return view && !RowIsGroup(row) ? view->value2 : nullptr;
 }
 
 void TFilterBuilderDialog::AddCondition() {
@@ -516,13 +714,15 @@ void TFilterBuilderDialog::ClearAll() {
     SetCurrentRow(0);
 }
 
-std::optional<TFilterNode> TFilterBuilderDialog::NodeOf(const Draft& draft, std::size_t& row, QWidget*& firstBad) {
-    const Row& r = m_rows.at(row++);
+std::optional<TFilterNode> TFilterBuilderDialog::NodeOf(Draft& draft, std::size_t& row, int& firstBadRow,
+                                                        int& firstBadField) {
+    const int at = static_cast<int>(row++);
     if (draft.group) {
         TFilterNode group = TFilterNode::Group(draft.boolOperator);
+        group.children.reserve(draft.children.size());
         bool valid = true;
-        for (const Draft& child : draft.children) { // every child, so that every bad field is marked
-            std::optional<TFilterNode> node = NodeOf(child, row, firstBad);
+        for (Draft& child : draft.children) { // every child, so that every bad field is marked
+            std::optional<TFilterNode> node = NodeOf(child, row, firstBadRow, firstBadField);
             if (node)
                 group.children.push_back(std::move(*node));
             else
@@ -530,16 +730,16 @@ std::optional<TFilterNode> TFilterBuilderDialog::NodeOf(const Draft& draft, std:
         }
         return valid ? std::optional(group) : std::nullopt;
     }
-    MarkInvalid(r.value, false);
-    MarkInvalid(r.value2, false);
     int bad = 0;
     const std::optional<QVariantList> values = ParseConditionValues(
         m_columns.at(static_cast<std::size_t>(draft.column)), draft.op, draft.value, draft.value2, &bad);
+    draft.bad = !values && bad == 0;
+    draft.bad2 = !values && bad == 1;
     if (!values) {
-        QComboBox* box = bad == 0 ? r.value : r.value2;
-        MarkInvalid(box, true);
-        if (!firstBad)
-            firstBad = box;
+        if (firstBadRow < 0) {
+            firstBadRow = at;
+            firstBadField = bad;
+        }
         return std::nullopt;
     }
     return TFilterNode::Condition(draft.column, draft.op, *values);
@@ -547,12 +747,16 @@ std::optional<TFilterNode> TFilterBuilderDialog::NodeOf(const Draft& draft, std:
 
 std::optional<TFilterNode> TFilterBuilderDialog::Result() {
     std::size_t row = 0;
-    QWidget* firstBad = nullptr;
-    const std::optional<TFilterNode> root = NodeOf(m_root, row, firstBad);
+    int badRow = -1, badField = 0;
+    const std::optional<TFilterNode> root = NodeOf(m_root, row, badRow, badField);
+    // The marks are in the rows' data: the row widgets show them again.
+    for (const std::unique_ptr<View>& view : m_views)
+        view->bound = -1;
+    LayoutRows();
     m_error->setVisible(!root);
     if (!root) {
-        if (firstBad)
-            firstBad->setFocus(Qt::OtherFocusReason);
+        if (View* view = ViewOf(badRow))
+            (badField == 0 ? view->value : view->value2)->setFocus(Qt::OtherFocusReason);
         return std::nullopt;
     }
     return Pruned(*root);
@@ -602,13 +806,14 @@ bool TFilterBuilderDialog::Open() {
     const std::optional<QString> path = m_prompter->OpenFile(this, spec, m_lastFile);
     if (!path)
         return false;
-    const std::optional<TFilterNode> filter = ReadFilterFile(*path, m_columns);
-    if (!filter) {
-        m_prompter->Error(this, m_texts.errorBuilding);
+    const TFltRead read = ReadFilterFile(*path, m_columns);
+    if (!read.filter) {
+        const QString why = FltProblemText(read, m_columns, m_texts);
+        m_prompter->Error(this, why.isEmpty() ? m_texts.errorBuilding : m_texts.errorBuilding + u'\n' + why);
         return false;
     }
     m_lastFile = *path;
-    m_root = DraftOf(*filter);
+    m_root = DraftOf(*read.filter);
     m_error->hide();
     Rebuild({});
     SetCurrentRow(0);

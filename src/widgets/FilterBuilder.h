@@ -4,9 +4,15 @@
 // on any column, edited row by row. "Add Condition", "Add Group", "Remove Row" and "Clear All" act on the
 // current row; Apply applies and stays open, OK applies and closes, Cancel closes. "Save As..." and
 // "Open..." keep filters in .flt files through the prompter's file dialogs; a file that cannot be read or
-// is no filter for this grid is refused with "Can't build filter from source", and nothing changes.
+// is no filter for this grid is refused with "Can't build filter from source" and the reason, and nothing
+// changes.
 //
-// Tests drive it without a modal loop: LoadFilter, the row accessors and the Press/Add/... operations.
+// A filter may hold thousands of conditions (a file written by another program), so the rows are not
+// widgets of their own: the tree is kept as data, and a few row widgets, as many as the view shows, are
+// filled with whichever rows are scrolled into sight.
+//
+// Tests drive it without a modal loop: LoadFilter, the row accessors and the Press/Add/... operations. A
+// row accessor scrolls its row into view first.
 
 #include "widgets/FilterExpression.h"
 
@@ -14,20 +20,21 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
-class QScrollArea;
 class QStringListModel;
 class QToolButton;
-class QVBoxLayout;
 
 namespace widgets {
 
 class TPrompter;
+class TBuilderRows;
 
 class TFilterBuilderDialog : public QDialog {
     Q_OBJECT
@@ -59,12 +66,12 @@ public:
     void SetCurrentRow(int row);
     bool RowIsGroup(int row) const;
     int RowDepth(int row) const;
-    QWidget* RowWidget(int row) const;
-    QComboBox* GroupBox(int row) const;    // of a group: AND, OR, NOT AND, NOT OR
-    QComboBox* ColumnBox(int row) const;   // of a condition
-    QComboBox* OperatorBox(int row) const; // of a condition
-    QComboBox* ValueBox(int row) const;
-    QComboBox* SecondValueBox(int row) const; // the upper bound of between
+    QWidget* RowWidget(int row);
+    QComboBox* GroupBox(int row);    // of a group: AND, OR, NOT AND, NOT OR
+    QComboBox* ColumnBox(int row);   // of a condition
+    QComboBox* OperatorBox(int row); // of a condition
+    QComboBox* ValueBox(int row);
+    QComboBox* SecondValueBox(int row); // the upper bound of between
 
     // The buttons' operations, on the current row.
     void AddCondition();
@@ -76,6 +83,12 @@ public:
     QString LastFile() const { return m_lastFile; }
 
     QLabel* ErrorLabel() const { return m_error; }
+    // How many row widgets there are: a few more than the view shows, however many rows there are.
+    int RowWidgetCount() const { return static_cast<int>(m_views.size()); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     struct Draft {
@@ -84,30 +97,46 @@ private:
         std::vector<Draft> children;
         int column = 0;
         TFilterOperator op = TFilterOperator::Equal;
-        QString value, value2; // as typed; a list for in / not in
+        QString value, value2;          // as typed; a list for in / not in
+        bool bad = false, bad2 = false; // marked as values the column cannot compare
     };
+    // A row of the tree as shown: the node it stands for and how deep it is.
     struct Row {
         std::vector<int> path;
         int depth = 0;
         bool group = false;
+    };
+    // A row widget, showing row `bound` (or none). The root row's widgets and a group's or a condition's
+    // fields are all there; those that the row does not need are hidden.
+    struct View {
         QWidget* widget = nullptr;
+        QHBoxLayout* layout = nullptr;
+        QToolButton* rootButton = nullptr;
+        QLabel* rootLabel = nullptr;
         QComboBox* boolBox = nullptr;
+        QLabel* groupCaption = nullptr;
         QComboBox* column = nullptr;
         QComboBox* op = nullptr;
         QComboBox* value = nullptr;
         QLabel* between = nullptr;
         QComboBox* value2 = nullptr;
+        int bound = -1;
     };
 
     Draft DraftOf(const TFilterNode& node) const;
-    std::optional<TFilterNode> NodeOf(const Draft& draft, std::size_t& row, QWidget*& firstBad);
+    std::optional<TFilterNode> NodeOf(Draft& draft, std::size_t& row, int& firstBadRow, int& firstBadField);
     Draft* DraftAt(const std::vector<int>& path); // nullptr: no such node
+    Draft* DraftOfView(const View* view);
     int RowOf(const std::vector<int>& path) const;
     void Rebuild(const std::vector<int>& currentPath);
-    void AddRows(Draft& draft, std::vector<int> path, int depth);
-    QWidget* GroupRow(Row& row, Draft& draft);
-    QWidget* ConditionRow(Row& row, Draft& draft);
-    void UpdateConditionRow(const Row& row, const Draft& draft);
+    void AddRows(const Draft& draft, std::vector<int>& path, int depth);
+    View* NewView();
+    void ResetViews();
+    void Bind(View& view, int row);
+    void LayoutRows();
+    void EnsureRowVisible(int row);
+    View* ViewOf(int row); // scrolled into view
+    void UpdateConditionRow(const View& view, const Draft& draft);
     QStringListModel* ValuesModel(int column);
     void ShowCurrent();
     void FollowFocus(QWidget* now);
@@ -122,13 +151,18 @@ private:
     int m_newColumn = 0;
     Draft m_root;
     std::vector<Row> m_rows;
+    int m_maxDepth = 0;
     int m_current = 0;
     QString m_lastFile;
 
     QToolButton* m_open;
     QToolButton* m_save;
-    QScrollArea* m_scroll;
-    QWidget* m_rowsHost = nullptr;
+    TBuilderRows* m_view;
+    std::vector<std::unique_ptr<View>> m_views; // row r is shown by m_views[r % size] while it is in sight
+    int m_rowHeight = 0;
+    int m_rowWidth = 0;         // of a condition at the top level
+    QList<QWidget*> m_tabChain; // what Tab walks: the rows' fields as shown, between the buttons
+    QWidget* m_footer = nullptr;
     QToolButton* m_footerButton = nullptr;
     QLabel* m_footerLabel = nullptr;
     QPushButton* m_addCondition;

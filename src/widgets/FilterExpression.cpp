@@ -2,12 +2,18 @@
 
 #include "widgets/NumberFormat.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <tuple>
+#include <unordered_map>
 
 namespace widgets {
 
@@ -420,11 +426,171 @@ bool LikeMatch(QStringView text, QStringView pattern) {
     return p == pattern.size();
 }
 
+namespace {
+
+bool IsDigit(QChar c) {
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+bool IsDecimalPoint(QChar c) {
+    return c == u'.' || c == u',';
+}
+
+QStringView Digits(QStringView s, qsizetype& k) {
+    const qsizetype start = k;
+    while (k < s.size() && IsDigit(s[k]))
+        ++k;
+    return s.mid(start, k - start);
+}
+
+// Compares the numbers that start at a[i] and b[j] and moves past them. A fraction counts where both have one
+// ("19.2" and "19.10" are 19.2 and 19.1); leading zeros count only when nothing else differs (`tie`).
+int CompareNumbers(QStringView a, qsizetype& i, QStringView b, qsizetype& j, int& tie) {
+    const QStringView x = Digits(a, i);
+    const QStringView y = Digits(b, j);
+    qsizetype zx = 0, zy = 0;
+    while (zx + 1 < x.size() && x[zx] == u'0')
+        ++zx;
+    while (zy + 1 < y.size() && y[zy] == u'0')
+        ++zy;
+    const QStringView sx = x.mid(zx), sy = y.mid(zy);
+    if (sx.size() != sy.size())
+        return sx.size() < sy.size() ? -1 : 1;
+    for (qsizetype k = 0; k < sx.size(); ++k) {
+        if (sx[k] != sy[k])
+            return sx[k] < sy[k] ? -1 : 1;
+    }
+    if (tie == 0 && x.size() != y.size())
+        tie = x.size() < y.size() ? -1 : 1;
+    const auto fraction = [](QStringView s, qsizetype k) {
+        return k + 1 < s.size() && IsDecimalPoint(s[k]) && IsDigit(s[k + 1]);
+    };
+    if (!fraction(a, i) || !fraction(b, j))
+        return 0;
+    ++i;
+    ++j;
+    const QStringView fx = Digits(a, i);
+    const QStringView fy = Digits(b, j);
+    for (qsizetype k = 0; k < std::max(fx.size(), fy.size()); ++k) {
+        const QChar cx = k < fx.size() ? fx[k] : u'0';
+        const QChar cy = k < fy.size() ? fy[k] : u'0';
+        if (cx != cy)
+            return cx < cy ? -1 : 1;
+    }
+    if (tie == 0 && fx.size() != fy.size())
+        tie = fx.size() < fy.size() ? -1 : 1;
+    return 0;
+}
+
+} // namespace
+
+TTextOrder::TTextOrder()
+    : m_collator(QLocale()) {
+    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+}
+
+int TTextOrder::Compare(QStringView a, QStringView b) const {
+    // The texts between the numbers follow the collation; a number comes before a text.
+    qsizetype i = 0, j = 0;
+    int tie = 0;
+    while (i < a.size() && j < b.size()) {
+        const bool digitA = IsDigit(a[i]);
+        const bool digitB = IsDigit(b[j]);
+        if (digitA && digitB) {
+            if (const int c = CompareNumbers(a, i, b, j, tie); c != 0)
+                return c;
+            continue;
+        }
+        if (digitA != digitB)
+            return digitA ? -1 : 1;
+        qsizetype endA = i, endB = j;
+        while (endA < a.size() && !IsDigit(a[endA]))
+            ++endA;
+        while (endB < b.size() && !IsDigit(b[endB]))
+            ++endB;
+        if (const int c = m_collator.compare(a.mid(i, endA - i), b.mid(j, endB - j)); c != 0)
+            return c < 0 ? -1 : 1;
+        i = endA;
+        j = endB;
+    }
+    if (i < a.size())
+        return 1;
+    if (j < b.size())
+        return -1;
+    return tie;
+}
+
+namespace {
+
+// Closed ranges of numbers, sorted and apart. A strict bound is the next double inward, which no cell value
+// can fall between.
+using TRanges = std::vector<std::pair<double, double>>;
+
+TRanges Normalised(TRanges ranges) {
+    std::erase_if(ranges,
+                  [](const auto& r) { return std::isnan(r.first) || std::isnan(r.second) || r.first > r.second; });
+    std::sort(ranges.begin(), ranges.end());
+    TRanges out;
+    for (const auto& r : ranges) {
+        if (!out.empty() && r.first <= out.back().second)
+            out.back().second = std::max(out.back().second, r.second);
+        else
+            out.push_back(r);
+    }
+    return out;
+}
+
+TRanges Intersection(const TRanges& x, const TRanges& y) {
+    TRanges out;
+    std::size_t i = 0, j = 0;
+    while (i < x.size() && j < y.size()) {
+        const double lo = std::max(x[i].first, y[j].first);
+        const double hi = std::min(x[i].second, y[j].second);
+        if (lo <= hi)
+            out.emplace_back(lo, hi);
+        if (x[i].second < y[j].second)
+            ++i;
+        else
+            ++j;
+    }
+    return out;
+}
+
+bool InRanges(const TRanges& ranges, double v) {
+    auto it = std::upper_bound(ranges.begin(), ranges.end(), v,
+                               [](double value, const std::pair<double, double>& r) { return value < r.first; });
+    return it != ranges.begin() && v <= std::prev(it)->second;
+}
+
+QSet<QString> Intersection(const QSet<QString>& x, const QSet<QString>& y) {
+    QSet<QString> out = x;
+    out.intersect(y);
+    return out;
+}
+
+// Conditions on one column that merge, when the group holds more than one of them.
+constexpr std::size_t kMergeAt = 2;
+// Conditions left on one column from which the group remembers its verdict per cell value.
+constexpr std::size_t kRememberAt = 8;
+// What a column's memory holds at most before it starts again.
+constexpr qsizetype kMemoryLimit = 1 << 16;
+
+} // namespace
+
 struct TFilterEvaluator::Node {
-    enum class Kind { All, Any, Condition };
+    enum class Kind {
+        All,
+        Any,
+        Condition,
+        Ranges,     // the cell's shown number lies in one of `ranges`
+        TextSet,    // the cell's text, folded, is one of `folded`
+        Patterns,   // the cell's text matches one of: `folded` whole, `prefixes`, `suffixes`, `infixes`, `texts`
+        Remembered, // children[0] on the cell of `column`, remembered per cell value
+    };
     Kind kind = Kind::All;
     bool negate = false;
     std::vector<Node> children;
+    int single = -1; // the one column every condition in it is on, or -1
 
     int column = -1;
     TFilterOperator op = TFilterOperator::Equal; // never a negation: `negate` says so
@@ -435,8 +601,114 @@ struct TFilterEvaluator::Node {
     std::vector<double> numbers; // sorted
     QString text, text2;
     QStringList texts;    // short lists: compared one by one
-    QSet<QString> folded; // long lists: case-folded
+    QSet<QString> folded; // long lists and text sets: case-folded
+    TRanges ranges;
+    QSet<QString> prefixes, suffixes, infixes; // folded
+    std::vector<qsizetype> prefixLengths, suffixLengths, infixLengths;
+
+    mutable QHash<QString, bool> textMemory;
+    mutable std::unordered_map<double, bool> numberMemory;
+    mutable int blankVerdict = -1;
+
+    // Of an OR of many AND groups: each group that needs its cell on some column to be one of a few values
+    // is filed under those values, so that a row tries only the groups its values can satisfy.
+    struct TKeyColumn {
+        int column = -1;
+        bool numeric = false;
+        int decimals = -1;
+        std::unordered_map<double, std::vector<std::uint32_t>> byNumber;
+        QHash<QString, std::vector<std::uint32_t>> byText; // folded
+    };
+    struct TIndex {
+        std::vector<std::uint32_t> always; // the children without such a need
+        std::vector<TKeyColumn> columns;
+    };
+    std::unique_ptr<TIndex> index;
+
+    bool IsGroup() const { return kind == Kind::All || kind == Kind::Any; }
 };
+
+namespace {
+
+// Groups of an OR from which an index pays.
+constexpr std::size_t kIndexAt = 16;
+
+} // namespace
+
+void TFilterEvaluator::Index(Node& any) const {
+    if (any.kind != Node::Kind::Any || any.children.size() < kIndexAt)
+        return;
+    // The values a condition needs its cell to have, or nothing when it takes others too.
+    struct TKey {
+        int column = -1;
+        bool numeric = false;
+        int decimals = -1;
+        std::vector<double> numbers;
+        QStringList texts;
+    };
+    const auto keyOf = [](const Node& c) -> std::optional<TKey> {
+        if (c.negate)
+            return std::nullopt;
+        TKey key{c.column, c.numeric, c.decimals, {}, {}};
+        if (c.kind == Node::Kind::Condition && c.numeric && !c.onText &&
+            (c.op == TFilterOperator::Equal || c.op == TFilterOperator::InList)) {
+            key.numbers = c.op == TFilterOperator::Equal ? std::vector<double>{c.a} : c.numbers;
+            return key;
+        }
+        if (c.kind == Node::Kind::Condition && !c.numeric &&
+            (c.op == TFilterOperator::Equal || c.op == TFilterOperator::InList)) {
+            for (const QString& t : c.texts)
+                key.texts << t.toCaseFolded();
+            return key;
+        }
+        if (c.kind == Node::Kind::Ranges &&
+            std::all_of(c.ranges.begin(), c.ranges.end(), [](const auto& r) { return r.first == r.second; })) {
+            for (const auto& r : c.ranges)
+                key.numbers.push_back(r.first);
+            return key;
+        }
+        if (c.kind == Node::Kind::TextSet) {
+            key.texts = QStringList(c.folded.begin(), c.folded.end());
+            return key;
+        }
+        return std::nullopt;
+    };
+    auto index = std::make_unique<Node::TIndex>();
+    std::size_t keyed = 0;
+    for (std::size_t i = 0; i < any.children.size(); ++i) {
+        const Node& child = any.children[i];
+        std::optional<TKey> key;
+        if (child.kind == Node::Kind::All && !child.negate) {
+            for (const Node& part : child.children) {
+                if ((key = keyOf(part)))
+                    break;
+            }
+        }
+        if (!key) {
+            index->always.push_back(static_cast<std::uint32_t>(i));
+            continue;
+        }
+        ++keyed;
+        auto column = std::find_if(index->columns.begin(), index->columns.end(),
+                                   [&](const Node::TKeyColumn& k) { return k.column == key->column; });
+        if (column == index->columns.end()) {
+            index->columns.push_back({key->column, key->numeric, key->decimals, {}, {}});
+            column = std::prev(index->columns.end());
+        }
+        for (double v : key->numbers) {
+            std::vector<std::uint32_t>& list = column->byNumber[v];
+            if (list.empty() || list.back() != i)
+                list.push_back(static_cast<std::uint32_t>(i));
+        }
+        for (const QString& t : std::as_const(key->texts)) {
+            std::vector<std::uint32_t>& list = column->byText[t];
+            if (list.empty() || list.back() != i)
+                list.push_back(static_cast<std::uint32_t>(i));
+        }
+    }
+    if (keyed >= kIndexAt)
+        any.index = std::move(index);
+}
 
 TFilterEvaluator::TFilterEvaluator() = default;
 TFilterEvaluator::~TFilterEvaluator() = default;
@@ -445,65 +717,326 @@ TFilterEvaluator& TFilterEvaluator::operator=(TFilterEvaluator&&) noexcept = def
 
 TFilterEvaluator::TFilterEvaluator(const TFilterNode& root, const std::vector<TGridColumn>& columns,
                                    DisplayText displayText)
-    : m_displayText(std::move(displayText))
-    , m_collator(QLocale()) {
-    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
-    const auto prepare = [&](const auto& self, const TFilterNode& n) -> std::optional<Node> {
-        Node out;
-        if (n.group) {
-            if (n.IsEmpty())
-                return std::nullopt;
-            const bool any = n.boolOperator == TFilterBoolOperator::Or || n.boolOperator == TFilterBoolOperator::NotOr;
-            out.kind = any ? Node::Kind::Any : Node::Kind::All;
-            out.negate = n.boolOperator == TFilterBoolOperator::NotAnd || n.boolOperator == TFilterBoolOperator::NotOr;
-            for (const TFilterNode& child : n.children) {
-                if (std::optional<Node> c = self(self, child))
-                    out.children.push_back(std::move(*c));
-            }
-            return out;
-        }
-        if (n.column < 0 || n.column >= static_cast<int>(columns.size()))
-            return std::nullopt; // a column the grid does not have: no condition
-        const TGridColumn& column = columns[static_cast<std::size_t>(n.column)];
-        out.kind = Node::Kind::Condition;
-        out.column = n.column;
-        out.op = Positive(n.op);
-        out.negate = IsNegation(n.op);
-        out.numeric = column.Numeric();
-        out.onText = out.numeric && FilterTakesPattern(n.op);
-        out.decimals = FormatDecimals(column.displayFormat);
-        const bool numbers = out.numeric && !out.onText;
-        if (numbers) {
-            for (const QVariant& v : n.values)
-                out.numbers.push_back(v.toDouble());
-            if (!out.numbers.empty())
-                out.a = out.numbers.front();
-            if (out.numbers.size() > 1)
-                out.b = out.numbers[1];
-            if (out.op == TFilterOperator::Between && out.b < out.a)
-                std::swap(out.a, out.b);
-            std::sort(out.numbers.begin(), out.numbers.end());
-        } else {
-            for (const QVariant& v : n.values)
-                out.texts << v.toString();
-            out.text = out.texts.value(0);
-            out.text2 = out.texts.value(1);
-            if (out.op == TFilterOperator::Between && m_collator.compare(out.text2, out.text) < 0)
-                std::swap(out.text, out.text2);
-            if (out.op == TFilterOperator::Like)
-                out.text = out.text.toCaseFolded();
-            if (out.op == TFilterOperator::InList && out.texts.size() > 8) {
-                for (const QString& t : std::as_const(out.texts))
-                    out.folded.insert(t.toCaseFolded());
-            }
-        }
-        return out;
-    };
-    if (std::optional<Node> root_ = prepare(prepare, root)) {
-        if (root_->kind != Node::Kind::Condition && root_->children.empty())
+    : m_displayText(std::move(displayText)) {
+    if (std::optional<Node> prepared = Prepare(root, columns)) {
+        if (prepared->IsGroup() && prepared->children.empty())
             return;
-        m_root = std::make_unique<Node>(std::move(*root_));
+        m_root = std::make_unique<Node>(std::move(*prepared));
     }
+}
+
+std::optional<TFilterEvaluator::Node> TFilterEvaluator::Prepare(const TFilterNode& n,
+                                                                const std::vector<TGridColumn>& columns) const {
+    Node out;
+    if (n.group) {
+        if (n.IsEmpty())
+            return std::nullopt;
+        const bool any = n.boolOperator == TFilterBoolOperator::Or || n.boolOperator == TFilterBoolOperator::NotOr;
+        out.kind = any ? Node::Kind::Any : Node::Kind::All;
+        out.negate = n.boolOperator == TFilterBoolOperator::NotAnd || n.boolOperator == TFilterBoolOperator::NotOr;
+        for (const TFilterNode& child : n.children) {
+            std::optional<Node> c = Prepare(child, columns);
+            if (!c)
+                continue;
+            if (c->kind == out.kind && !c->negate) { // (a AND (b AND c)) is (a AND b AND c)
+                for (Node& grandchild : c->children)
+                    out.children.push_back(std::move(grandchild));
+            } else {
+                out.children.push_back(std::move(*c));
+            }
+        }
+        Merge(out, columns);
+        Index(out);
+        return out;
+    }
+    if (n.column < 0 || n.column >= static_cast<int>(columns.size()))
+        return std::nullopt; // a column the grid does not have: no condition
+    const TGridColumn& column = columns[static_cast<std::size_t>(n.column)];
+    out.kind = Node::Kind::Condition;
+    out.column = n.column;
+    out.single = n.column;
+    out.op = Positive(n.op);
+    out.negate = IsNegation(n.op);
+    out.numeric = column.Numeric();
+    out.onText = out.numeric && FilterTakesPattern(n.op);
+    out.decimals = FormatDecimals(column.displayFormat);
+    if (out.numeric && !out.onText) {
+        for (const QVariant& v : n.values)
+            out.numbers.push_back(v.toDouble());
+        if (!out.numbers.empty())
+            out.a = out.numbers.front();
+        if (out.numbers.size() > 1)
+            out.b = out.numbers[1];
+        if (out.op == TFilterOperator::Between && out.b < out.a)
+            std::swap(out.a, out.b);
+        std::erase_if(out.numbers, [](double v) { return std::isnan(v); });
+        std::sort(out.numbers.begin(), out.numbers.end());
+    } else {
+        for (const QVariant& v : n.values)
+            out.texts << v.toString();
+        out.text = out.texts.value(0);
+        out.text2 = out.texts.value(1);
+        if (out.op == TFilterOperator::Between && m_order.Compare(out.text2, out.text) < 0)
+            std::swap(out.text, out.text2);
+        if (out.op == TFilterOperator::Like)
+            out.text = out.text.toCaseFolded();
+        if (out.op == TFilterOperator::InList && out.texts.size() > 8) {
+            for (const QString& t : std::as_const(out.texts))
+                out.folded.insert(t.toCaseFolded());
+        }
+    }
+    return out;
+}
+
+void TFilterEvaluator::Merge(Node& group, const std::vector<TGridColumn>& columns) const {
+    const bool any = group.kind == Node::Kind::Any;
+    // The ranges of a number condition, or nullopt for one that is no range (like, blank).
+    const auto rangesOf = [](const Node& c) -> std::optional<TRanges> {
+        if (c.kind == Node::Kind::Ranges) // merged in a group spliced into this one
+            return c.ranges;
+        if (c.kind != Node::Kind::Condition || !c.numeric || c.onText)
+            return std::nullopt;
+        constexpr double inf = std::numeric_limits<double>::infinity();
+        switch (c.op) {
+        case TFilterOperator::Equal:
+            return TRanges{{c.a, c.a}};
+        case TFilterOperator::Less:
+            return TRanges{{-inf, std::nextafter(c.a, -inf)}};
+        case TFilterOperator::LessEqual:
+            return TRanges{{-inf, c.a}};
+        case TFilterOperator::Greater:
+            return TRanges{{std::nextafter(c.a, inf), inf}};
+        case TFilterOperator::GreaterEqual:
+            return TRanges{{c.a, inf}};
+        case TFilterOperator::Between:
+            return TRanges{{c.a, c.b}};
+        case TFilterOperator::InList: {
+            TRanges points;
+            for (double v : c.numbers)
+                points.emplace_back(v, v);
+            return points;
+        }
+        default:
+            return std::nullopt;
+        }
+    };
+    const auto textsOf = [](const Node& c) -> std::optional<QSet<QString>> {
+        if (c.kind == Node::Kind::TextSet)
+            return c.folded;
+        if (c.kind != Node::Kind::Condition || c.numeric ||
+            (c.op != TFilterOperator::Equal && c.op != TFilterOperator::InList))
+            return std::nullopt;
+        QSet<QString> set;
+        for (const QString& t : c.texts)
+            set.insert(t.toCaseFolded());
+        return set;
+    };
+
+    // Under OR, "a OR b" is one set (the union) and "NOT a OR NOT b" is NOT (a AND b); under AND the other
+    // way round. Buckets by column and by negation.
+    // Like patterns merge only into "any of them matches" (under OR, or NOT under AND).
+    const auto isPattern = [](const Node& c) {
+        return c.kind == Node::Kind::Patterns ||
+               (c.kind == Node::Kind::Condition && !c.numeric && c.op == TFilterOperator::Like);
+    };
+    enum class TMerge { Ranges, Texts, Patterns };
+    struct TBucket {
+        std::vector<std::size_t> members;
+        TMerge kind;
+    };
+    // A pattern without wildcards is a text, one with a % only at the end a beginning, and so on: each kind
+    // is looked up in a set by the parts of the cell text of the lengths it has. Others are tried in turn.
+    const auto addPatterns = [](Node& m, const Node& c) {
+        const auto add = [](QSet<QString>& set, std::vector<qsizetype>& lengths, const QString& part) {
+            set.insert(part);
+            if (std::find(lengths.begin(), lengths.end(), part.size()) == lengths.end())
+                lengths.push_back(part.size());
+        };
+        if (c.kind == Node::Kind::Patterns) {
+            m.folded.unite(c.folded);
+            for (const QString& p : c.prefixes)
+                add(m.prefixes, m.prefixLengths, p);
+            for (const QString& p : c.suffixes)
+                add(m.suffixes, m.suffixLengths, p);
+            for (const QString& p : c.infixes)
+                add(m.infixes, m.infixLengths, p);
+            m.texts << c.texts;
+            return;
+        }
+        const QString& p = c.text; // folded
+        qsizetype head = 0, tail = p.size();
+        while (head < tail && p[head] == u'%')
+            ++head;
+        while (tail > head && p[tail - 1] == u'%')
+            --tail;
+        const QStringView core = QStringView(p).mid(head, tail - head);
+        const bool plain = !core.contains(u'%') && !core.contains(u'_');
+        if (!plain || head > 1 || p.size() - tail > 1)
+            m.texts << p;
+        else if (head == 0 && tail == p.size())
+            m.folded.insert(p);
+        else if (head == 0)
+            add(m.prefixes, m.prefixLengths, core.toString());
+        else if (tail == p.size())
+            add(m.suffixes, m.suffixLengths, core.toString());
+        else
+            add(m.infixes, m.infixLengths, core.toString());
+    };
+    std::map<std::tuple<int, bool, TMerge>, std::vector<std::size_t>> buckets;
+    for (std::size_t i = 0; i < group.children.size(); ++i) {
+        const Node& c = group.children[i];
+        if (rangesOf(c))
+            buckets[{c.column, c.negate, TMerge::Ranges}].push_back(i);
+        else if (textsOf(c))
+            buckets[{c.column, c.negate, TMerge::Texts}].push_back(i);
+        else if (isPattern(c) && any != c.negate)
+            buckets[{c.column, c.negate, TMerge::Patterns}].push_back(i);
+    }
+    std::vector<bool> merged(group.children.size(), false);
+    std::vector<Node> result;
+    for (auto& [key, members] : buckets) {
+        if (members.size() < kMergeAt)
+            continue;
+        const auto [column, negated, kind] = key;
+        const bool unite = any != negated;
+        const TBucket bucket{members, kind};
+        const Node& first = group.children[bucket.members.front()];
+        Node m;
+        m.column = column;
+        m.single = column;
+        m.negate = negated;
+        m.numeric = first.numeric;
+        m.decimals = first.decimals;
+        if (bucket.kind == TMerge::Patterns) {
+            m.kind = Node::Kind::Patterns;
+            for (std::size_t i : bucket.members) {
+                addPatterns(m, group.children[i]);
+                merged[i] = true;
+            }
+        } else if (bucket.kind == TMerge::Ranges) {
+            m.kind = Node::Kind::Ranges;
+            TRanges all;
+            bool started = false;
+            for (std::size_t i : bucket.members) {
+                TRanges r = Normalised(*rangesOf(group.children[i]));
+                if (unite)
+                    all.insert(all.end(), r.begin(), r.end());
+                else
+                    all = started ? Intersection(all, r) : std::move(r);
+                started = true;
+                merged[i] = true;
+            }
+            m.ranges = Normalised(std::move(all));
+        } else {
+            m.kind = Node::Kind::TextSet;
+            bool started = false;
+            for (std::size_t i : bucket.members) {
+                QSet<QString> t = *textsOf(group.children[i]);
+                if (unite)
+                    m.folded.unite(t);
+                else
+                    m.folded = started ? Intersection(m.folded, t) : std::move(t);
+                started = true;
+                merged[i] = true;
+            }
+        }
+        result.push_back(std::move(m));
+    }
+    for (std::size_t i = 0; i < group.children.size(); ++i) {
+        if (!merged[i])
+            result.push_back(std::move(group.children[i]));
+    }
+
+    // Many conditions left on one column (patterns, text ranges, groups of them): their verdict depends on
+    // that one cell, which takes few distinct values down a column.
+    std::map<int, std::vector<std::size_t>> byColumn;
+    for (std::size_t i = 0; i < result.size(); ++i) {
+        if (result[i].single >= 0)
+            byColumn[result[i].single].push_back(i);
+    }
+    std::vector<bool> taken(result.size(), false);
+    std::vector<Node> remembered;
+    for (auto& [column, members] : byColumn) {
+        if (members.size() < kRememberAt || column >= static_cast<int>(columns.size()))
+            continue;
+        Node inner;
+        inner.kind = group.kind;
+        inner.single = column;
+        for (std::size_t i : members) {
+            inner.children.push_back(std::move(result[i]));
+            taken[i] = true;
+        }
+        Node memory;
+        memory.kind = Node::Kind::Remembered;
+        memory.column = column;
+        memory.single = column;
+        memory.numeric = columns[static_cast<std::size_t>(column)].Numeric();
+        memory.children.push_back(std::move(inner));
+        remembered.push_back(std::move(memory));
+    }
+    group.children = std::move(remembered);
+    for (std::size_t i = 0; i < result.size(); ++i) {
+        if (!taken[i])
+            group.children.push_back(std::move(result[i]));
+    }
+    int single = -1;
+    for (const Node& c : group.children) {
+        if (c.single < 0 || (single >= 0 && c.single != single)) {
+            single = -1;
+            break;
+        }
+        single = c.single;
+    }
+    group.single = group.children.empty() ? -1 : single;
+}
+
+bool TFilterEvaluator::AnyIndexed(const Node& node, std::span<const QVariant> cells) const {
+    const auto tryAll = [&](const std::vector<std::uint32_t>& children) {
+        return std::any_of(children.begin(), children.end(),
+                           [&](std::uint32_t i) { return Evaluate(node.children[i], cells); });
+    };
+    if (tryAll(node.index->always))
+        return true;
+    for (const Node::TKeyColumn& key : node.index->columns) {
+        if (static_cast<std::size_t>(key.column) >= cells.size())
+            continue;
+        const QVariant& cell = cells[static_cast<std::size_t>(key.column)];
+        if (key.numeric) {
+            if (!cell.isValid())
+                continue;
+            const auto it = key.byNumber.find(Shown(cell.toDouble(), key.decimals));
+            if (it != key.byNumber.end() && tryAll(it->second))
+                return true;
+        } else {
+            QString buffer;
+            const auto it = key.byText.constFind(TextOf(cell, buffer).toCaseFolded());
+            if (it != key.byText.cend() && tryAll(*it))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool TFilterEvaluator::MatchesPatterns(const Node& node, const QString& text) {
+    if (node.folded.contains(text))
+        return true;
+    const qsizetype size = text.size();
+    for (const qsizetype length : node.prefixLengths) {
+        if (length <= size && node.prefixes.contains(text.left(length)))
+            return true;
+    }
+    for (const qsizetype length : node.suffixLengths) {
+        if (length <= size && node.suffixes.contains(text.right(length)))
+            return true;
+    }
+    for (const qsizetype length : node.infixLengths) {
+        for (qsizetype at = 0; at + length <= size; ++at) {
+            if (node.infixes.contains(text.mid(at, length)))
+                return true;
+        }
+    }
+    return std::any_of(node.texts.begin(), node.texts.end(),
+                       [&text](const QString& pattern) { return LikeMatch(text, pattern); });
 }
 
 bool TFilterEvaluator::AcceptsAll() const {
@@ -516,19 +1049,71 @@ bool TFilterEvaluator::Accepts(std::span<const QVariant> cells) const {
 
 bool TFilterEvaluator::Evaluate(const Node& node, std::span<const QVariant> cells) const {
     bool result = true;
+    const auto cellOf = [&](int column) -> const QVariant* {
+        return static_cast<std::size_t>(column) < cells.size() ? &cells[static_cast<std::size_t>(column)] : nullptr;
+    };
     switch (node.kind) {
     case Node::Kind::All:
         result =
             std::all_of(node.children.begin(), node.children.end(), [&](const Node& c) { return Evaluate(c, cells); });
         break;
     case Node::Kind::Any:
+        if (node.index) {
+            result = AnyIndexed(node, cells);
+            break;
+        }
         result = node.children.empty() || std::any_of(node.children.begin(), node.children.end(),
                                                       [&](const Node& c) { return Evaluate(c, cells); });
         break;
-    case Node::Kind::Condition:
-        result = static_cast<std::size_t>(node.column) < cells.size() &&
-                 Test(node, cells[static_cast<std::size_t>(node.column)]);
+    case Node::Kind::Condition: {
+        const QVariant* cell = cellOf(node.column);
+        result = cell && Test(node, *cell);
         break;
+    }
+    case Node::Kind::Ranges: {
+        const QVariant* cell = cellOf(node.column);
+        result = cell && cell->isValid() && InRanges(node.ranges, Shown(cell->toDouble(), node.decimals));
+        break;
+    }
+    case Node::Kind::Patterns: {
+        const QVariant* cell = cellOf(node.column);
+        QString buffer;
+        result = cell && MatchesPatterns(node, TextOf(*cell, buffer).toCaseFolded());
+        break;
+    }
+    case Node::Kind::TextSet: {
+        const QVariant* cell = cellOf(node.column);
+        QString buffer;
+        result = cell && node.folded.contains(TextOf(*cell, buffer).toCaseFolded());
+        break;
+    }
+    case Node::Kind::Remembered: {
+        const QVariant* cell = cellOf(node.column);
+        if (!cell)
+            return Evaluate(node.children.front(), cells);
+        if (node.numeric) {
+            if (!cell->isValid()) {
+                if (node.blankVerdict < 0)
+                    node.blankVerdict = Evaluate(node.children.front(), cells) ? 1 : 0;
+                return node.blankVerdict == 1;
+            }
+            const double key = cell->toDouble();
+            if (const auto it = node.numberMemory.find(key); it != node.numberMemory.end())
+                return it->second;
+            if (node.numberMemory.size() >= static_cast<std::size_t>(kMemoryLimit))
+                node.numberMemory.clear();
+            return node.numberMemory[key] = Evaluate(node.children.front(), cells);
+        }
+        QString buffer;
+        const QString& key = TextOf(*cell, buffer);
+        if (const auto it = node.textMemory.constFind(key); it != node.textMemory.cend())
+            return *it;
+        if (node.textMemory.size() >= kMemoryLimit)
+            node.textMemory.clear();
+        const bool verdict = Evaluate(node.children.front(), cells);
+        node.textMemory.insert(key, verdict);
+        return verdict;
+    }
     }
     return node.negate ? !result : result;
 }
@@ -567,15 +1152,15 @@ bool TFilterEvaluator::Test(const Node& node, const QVariant& cell) const {
     case TFilterOperator::Equal:
         return s.compare(node.text, Qt::CaseInsensitive) == 0;
     case TFilterOperator::Less:
-        return m_collator.compare(s, node.text) < 0;
+        return m_order.Compare(s, node.text) < 0;
     case TFilterOperator::LessEqual:
-        return m_collator.compare(s, node.text) <= 0;
+        return m_order.Compare(s, node.text) <= 0;
     case TFilterOperator::Greater:
-        return m_collator.compare(s, node.text) > 0;
+        return m_order.Compare(s, node.text) > 0;
     case TFilterOperator::GreaterEqual:
-        return m_collator.compare(s, node.text) >= 0;
+        return m_order.Compare(s, node.text) >= 0;
     case TFilterOperator::Between:
-        return m_collator.compare(node.text, s) <= 0 && m_collator.compare(s, node.text2) <= 0;
+        return m_order.Compare(node.text, s) <= 0 && m_order.Compare(s, node.text2) <= 0;
     case TFilterOperator::Like:
         return LikeMatch(s, node.text);
     case TFilterOperator::InList:

@@ -111,7 +111,25 @@ std::pair<QString, QString> ConditionValueTexts(const TGridColumn& column, const
 QString FilterText(const TFilterNode& root, const std::vector<TGridColumn>& columns, const TFilterTexts& texts,
                    const QLocale& locale = QLocale());
 
-// The filter made ready to test many rows: values converted once, patterns folded, lists sorted.
+// The order of texts in the grids: without regard to case, in the user's language, and with the numbers
+// inside a text taken as numbers, so that "TP 9" comes before "TP 10" and the orbit "5.0" before "19.2".
+// Sorting, the drop-down's value list and the ordering conditions of text columns all use it.
+class TTextOrder {
+public:
+    TTextOrder();
+    int Compare(QStringView a, QStringView b) const;
+    bool operator()(QStringView a, QStringView b) const { return Compare(a, b) < 0; }
+
+private:
+    QCollator m_collator;
+};
+
+// The filter made ready to test many rows: values converted once, patterns folded, lists sorted. Conditions
+// of one group on one column are merged where that keeps the meaning (equals and in into one set of values,
+// number ranges into one set of ranges, like patterns into sets of beginnings, ends and inner parts), and
+// many conditions left on one column are remembered per cell
+// value, and an OR of many AND groups files each group under a value it needs, so that a filter of
+// thousands of conditions costs little more per row than one of a few.
 class TFilterEvaluator {
 public:
     // The shown text of a value of a column, for like / not like on a number column.
@@ -130,12 +148,17 @@ public:
 
 private:
     struct Node;
+    std::optional<Node> Prepare(const TFilterNode& node, const std::vector<TGridColumn>& columns) const;
+    void Merge(Node& group, const std::vector<TGridColumn>& columns) const;
+    void Index(Node& any) const;
+    bool AnyIndexed(const Node& node, std::span<const QVariant> cells) const;
+    static bool MatchesPatterns(const Node& node, const QString& text);
     bool Evaluate(const Node& node, std::span<const QVariant> cells) const;
     bool Test(const Node& node, const QVariant& cell) const;
 
     std::unique_ptr<Node> m_root;
     DisplayText m_displayText;
-    mutable QCollator m_collator;
+    TTextOrder m_order;
 };
 
 // '_' any one character, '%' any series (also none); the rest must match without regard to case. The pattern

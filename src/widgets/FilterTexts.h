@@ -75,6 +75,20 @@ struct TFilterTexts {
     QString fileExt = QStringLiteral("flt");
     QString fileFilter = QStringLiteral("Filters (*.flt)|*.flt"); // description|pattern pairs
 
+    // Why a filter file gives no filter, shown under errorBuilding.
+    QString fltTruncated = QStringLiteral("The file ends too early, after %1 bytes: it was cut off.");
+    QString fltNotJson = QStringLiteral("The file is damaged: it is not valid JSON from byte %1 on.");
+    QString fltNotAFilter = QStringLiteral("The file is not a filter file.");
+    QString fltMalformed = QStringLiteral("The filter file is malformed: %1 is not a group or a condition.");
+    QString fltVersion = QStringLiteral("The filter file has version %1, and this editor reads version %2.");
+    QString fltUnknownColumn = QStringLiteral("The list has no column \"%1\".");
+    QString fltUnknownOperator = QStringLiteral("\"%1\" is not an operator of a filter.");
+    QString fltValueCount = QStringLiteral("The condition \"%1 %2\" takes %3 value(s), but the file gives %4.");
+    QString fltValueList =
+        QStringLiteral("The condition \"%1 %2\" takes a list of one or more values, but the file gives none.");
+    QString fltBadValue = QStringLiteral("The condition \"%1 %2\" cannot compare the value %3.");
+    QString fltTooDeep = QStringLiteral("The filter nests its groups more than %1 levels deep.");
+
     bool operator==(const TFilterTexts&) const = default;
 };
 

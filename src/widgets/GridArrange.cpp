@@ -113,7 +113,7 @@ void TGridView::SetSearchText(const QString& text) {
     if (m_search->text() != text)
         m_search->setText(text); // comes back here through textChanged
     else
-        m_proxy->SetSearch(text.trimmed());
+        ChangeShownRows([&] { m_proxy->SetSearch(text.trimmed()); });
 }
 
 int TGridView::DropRowAt(const QPoint& viewportPos) const {

@@ -8,7 +8,6 @@
 #include "widgets/FilterBuilder.h"
 #include "widgets/FilterDropDown.h"
 
-#include <QCollator>
 #include <QHeaderView>
 #include <QLayout>
 #include <QListWidget>
@@ -96,7 +95,7 @@ const TFilterNode& TGridView::Filter() const {
 }
 
 void TGridView::SetFilter(const TFilterNode& filter) {
-    m_proxy->SetFilter(filter);
+    ChangeShownRows([&] { m_proxy->SetFilter(filter); });
 }
 
 void TGridView::ClearFilter() {
@@ -122,8 +121,8 @@ bool TGridView::IsColumnFiltered(int column) const {
 }
 
 std::vector<std::pair<QString, QVariant>> TGridView::FilterValueList(int column) const {
-    // Distinct shown texts, in the column's own order (numbers by value, text alphabetically). Text compares
-    // without regard to case, so "abc" and "ABC" are one value.
+    // Distinct shown texts, in the column's own order (numbers by value, text alphabetically with the numbers
+    // in it by value). Text compares without regard to case, so "abc" and "ABC" are one value.
     std::vector<std::pair<QString, QVariant>> values;
     if (column < 0 || column >= ColumnCount())
         return values;
@@ -139,10 +138,9 @@ std::vector<std::pair<QString, QVariant>> TGridView::FilterValueList(int column)
         QVariant value = info.Numeric() ? QVariant(ShownNumber(info, raw.toDouble())) : QVariant(shown);
         values.emplace_back(std::move(shown), std::move(value));
     }
-    QCollator collator{QLocale()};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const TTextOrder order;
     std::sort(values.begin(), values.end(), [&](const auto& a, const auto& b) {
-        return info.Numeric() ? a.second.toDouble() < b.second.toDouble() : collator.compare(a.first, b.first) < 0;
+        return info.Numeric() ? a.second.toDouble() < b.second.toDouble() : order.Compare(a.first, b.first) < 0;
     });
     return values;
 }

@@ -3,11 +3,21 @@
 #include "database/NumberText.h"
 #include "widgets/NumberFormat.h"
 
-#include <QCollator>
-
 namespace widgets {
 
 using namespace db;
+
+QString SearchFolded(const QString& text) {
+    QString folded = text.toCaseFolded();
+    const auto digit = [&folded](qsizetype i) {
+        return i >= 0 && i < folded.size() && folded[i].unicode() >= u'0' && folded[i].unicode() <= u'9';
+    };
+    for (qsizetype i = 0; i < folded.size(); ++i) {
+        if (folded[i] == u',' && (digit(i - 1) || digit(i + 1)))
+            folded[i] = u'.';
+    }
+    return folded;
+}
 
 TGridModel::TGridModel(QObject* parent)
     : QAbstractTableModel(parent)
@@ -145,7 +155,7 @@ bool TGridModel::RecordContains(int record, const QString& needle) const {
             texts += DisplayText(record, c);
             texts += u'\x1F'; // a match never spans two cells
         }
-        m_searchTexts[r] = texts.toCaseFolded();
+        m_searchTexts[r] = SearchFolded(texts);
         m_searchTextReady[r] = true;
     }
     return m_searchTexts[r].contains(needle);
@@ -220,6 +230,9 @@ void TGridProxy::ColumnsChanged() {
 
 void TGridProxy::Prepare() {
     const TGridModel* source = m_source;
+    m_filtered.assign(source->Columns().size(), false);
+    for (std::size_t c = 0; c < m_filtered.size(); ++c)
+        m_filtered[c] = m_filter.References(static_cast<int>(c));
     m_evaluator = TFilterEvaluator(m_filter, source->Columns(), [source](const QVariant& value, int column) {
         return source->DisplayTextOf(value, column);
     });
@@ -232,7 +245,7 @@ bool TGridProxy::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
 }
 
 void TGridProxy::SetSearch(const QString& text) {
-    const QString folded = text.toCaseFolded();
+    const QString folded = SearchFolded(text);
     if (folded == m_search)
         return;
     m_search = folded;
@@ -247,12 +260,7 @@ bool TGridProxy::lessThan(const QModelIndex& left, const QModelIndex& right) con
         return !a.isValid() && b.isValid();
     if (m_source->Columns()[static_cast<std::size_t>(left.column())].kind != TColumnKind::Text)
         return a.toDouble() < b.toDouble();
-    static thread_local QCollator collator = [] {
-        QCollator c{QLocale()};
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
-    return collator.compare(a.toString(), b.toString()) < 0;
+    return m_order.Compare(a.toString(), b.toString()) < 0;
 }
 
 } // namespace widgets

@@ -22,6 +22,10 @@ namespace widgets {
 // The raw value for sorting and filtering; Qt::DisplayRole gives the formatted text.
 inline constexpr int kRawValueRole = Qt::UserRole + 1;
 
+// A text as the quick search compares it: case-folded, and a decimal comma next to a digit read as a point,
+// so that "474,25" finds "474.25 MHz" and the other way round.
+QString SearchFolded(const QString& text);
+
 class TGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -46,7 +50,7 @@ public:
     QString DisplayTextOf(const QVariant& value, int column) const;
     // One record's cells, by column (empty for a record that does not exist).
     std::span<const QVariant> RecordCells(int record) const;
-    // Whether any shown text of the record contains `needle` (already folded to lower case). The texts are
+    // Whether any shown text of the record contains `needle` (already through SearchFolded). The texts are
     // kept folded per record until the record changes, so searching as the user types stays quick.
     bool RecordContains(int record, const QString& needle) const;
 
@@ -85,7 +89,10 @@ public:
     // The quick search: rows where any shown text contains it (any case). Combines with the filter.
     void SetSearch(const QString& text);
     const QString& Search() const { return m_search; }
-    bool IsColumnFiltered(int column) const { return m_filter.References(column); }
+    bool IsColumnFiltered(int column) const {
+        return column >= 0 && static_cast<std::size_t>(column) < m_filtered.size() &&
+               m_filtered[static_cast<std::size_t>(column)];
+    }
     // After the columns changed: the filter is read again against them.
     void ColumnsChanged();
 
@@ -102,7 +109,9 @@ private:
     TGridModel* m_source;
     TFilterNode m_filter;
     TFilterEvaluator m_evaluator;
-    QString m_search; // folded to lower case
+    std::vector<bool> m_filtered; // by column: whether a condition is on it (headers ask on every repaint)
+    TTextOrder m_order;
+    QString m_search; // as SearchFolded gives it
 };
 
 } // namespace widgets

@@ -35,6 +35,7 @@ const QColor kOddRow(233, 241, 254);
 const QColor kSelected(255, 128, 64);
 const QColor kHeaderBack(255, 128, 0);
 const QColor kHeaderText(0, 64, 128);
+const QColor kFocusFrame(0, 64, 128);
 constexpr int kFilterButtonWidth = 16;
 constexpr int kRowHeight = 22;
 
@@ -275,6 +276,54 @@ public:
     std::function<void(int row)> onDrop;
     int dropRow = -1; // where the drop line is drawn, or -1
 
+    // While rows leave the view (a filter, a search, a refill), the selection model moves the focus marker
+    // to a neighbouring row; that row must not become selected for it.
+    bool holdSelection = false;
+
+    // The focus marker stays on a selected row: after a toggle took its row out of the selection, or a
+    // filter hid it, it goes to the nearest selected row, and without any to none. Delete, Edit, Enter,
+    // Ctrl+C and the move keys then all act on the rows the user sees chosen.
+    void KeepMarkerInSelection() {
+        QItemSelectionModel* selection = selectionModel();
+        const QModelIndex current = currentIndex();
+        if (current.isValid() && selection->isRowSelected(current.row(), current.parent()))
+            return;
+        const int near = current.isValid() ? current.row() : 0;
+        int best = -1;
+        for (const QItemSelectionRange& range : selection->selection()) {
+            const int row = std::clamp(near, range.top(), range.bottom());
+            if (best < 0 || std::abs(row - near) < std::abs(best - near))
+                best = row;
+        }
+        if (best < 0) {
+            selection->clearCurrentIndex();
+            viewport()->update();
+            return;
+        }
+        const QModelIndex idx = model()->index(best, std::max(0, current.column()));
+        selection->setCurrentIndex(idx, QItemSelectionModel::NoUpdate);
+        scrollTo(idx);
+    }
+
+    // After rows left: the selection model has moved the marker, to a row that may not be selected.
+    void RowsRemoved() {
+        m_rowsLeaving = false;
+        if (!holdSelection)
+            KeepMarkerInSelection();
+    }
+
+    // The focused row's whole width, in viewport coordinates.
+    QRect RowRect(int row) const {
+        if (row < 0 || !model() || model()->columnCount() == 0)
+            return {};
+        const int last = model()->columnCount() - 1;
+        const int left = columnViewportPosition(horizontalHeader()->logicalIndex(0));
+        const int lastLogical = horizontalHeader()->logicalIndex(last);
+        const int right = columnViewportPosition(lastLogical) + columnWidth(lastLogical);
+        const int top = rowViewportPosition(row);
+        return QRect(QPoint(left, top), QPoint(right - 1, top + rowHeight(row) - 1));
+    }
+
     // A focused row that is not highlighted invites a Delete on a record the user cannot see is meant.
     void SelectFocusedRow() {
         const QModelIndex current = currentIndex();
@@ -371,20 +420,65 @@ protected:
             }
         }
         QTableView::keyPressEvent(e);
+        KeepMarkerInSelection(); // Ctrl+Space may have taken the focused row out of the selection
     }
 
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
         QTableView::currentChanged(current, previous);
-        // A click or Ctrl+arrow sets the selection itself (Ctrl+click may deselect on purpose).
-        if (QGuiApplication::mouseButtons() != Qt::NoButton ||
-            (QGuiApplication::keyboardModifiers() & Qt::ControlModifier))
+        // The focus frame goes round the whole row.
+        viewport()->update(RowRect(previous.row()));
+        viewport()->update(RowRect(current.row()));
+        // A click sets the selection itself (Ctrl+click may deselect on purpose).
+        if (QGuiApplication::mouseButtons() != Qt::NoButton || holdSelection || m_rowsLeaving)
             return;
         SelectFocusedRow();
+    }
+
+    // Ctrl+arrows, Ctrl+Home and Ctrl+End move and select as the keys without Ctrl do: a focus marker that
+    // wanders off without the selection leaves Delete acting on rows that have scrolled out of sight.
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index, const QEvent* event) const override {
+        if (event && event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<const QKeyEvent*>(event);
+            if ((key->modifiers() & Qt::ControlModifier) && IsMoveKey(key->key())) {
+                const QKeyEvent plain(QEvent::KeyPress, key->key(), key->modifiers() & ~Qt::ControlModifier,
+                                      key->text());
+                return QTableView::selectionCommand(index, &plain);
+            }
+        }
+        return QTableView::selectionCommand(index, event);
+    }
+
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override {
+        m_rowsLeaving = true; // before the selection model moves the focus marker
+        QTableView::rowsAboutToBeRemoved(parent, start, end);
     }
 
     void focusInEvent(QFocusEvent* e) override {
         QTableView::focusInEvent(e); // may focus the first row of a grid that had none
         SelectFocusedRow();
+        viewport()->update();
+    }
+
+    void focusOutEvent(QFocusEvent* e) override {
+        QTableView::focusOutEvent(e);
+        viewport()->update();
+    }
+
+    void mousePressEvent(QMouseEvent* e) override {
+        // A left click below the last row clears the selection; a right click there keeps it for the menu.
+        if (e->button() == Qt::LeftButton && !indexAt(e->position().toPoint()).isValid()) {
+            setFocus(Qt::MouseFocusReason);
+            selectionModel()->clearSelection();
+            selectionModel()->clearCurrentIndex();
+            viewport()->update();
+            return;
+        }
+        QTableView::mousePressEvent(e);
+    }
+
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        QTableView::mouseReleaseEvent(e);
+        KeepMarkerInSelection(); // a Ctrl+click may have taken the focused row out of the selection
     }
 
     void startDrag(Qt::DropActions) override {
@@ -460,9 +554,35 @@ protected:
             p.setPen(palette().color(QPalette::PlaceholderText));
             p.drawText(viewport()->rect().adjusted(0, 12, 0, 0), Qt::AlignHCenter | Qt::AlignTop, emptyText);
         }
+        if (hasFocus()) {
+            // Where the keys act: a frame round the focused row, or round the whole grid without one.
+            QPainter p(viewport());
+            p.setPen(QPen(kFocusFrame, 2));
+            p.setBrush(Qt::NoBrush);
+            const QRect row = RowRect(currentIndex().row());
+            const QRect frame = row.isValid() ? row : viewport()->rect();
+            p.drawRect(frame.adjusted(1, 1, -1, -1));
+        }
     }
 
 private:
+    static bool IsMoveKey(int key) {
+        switch (key) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    bool m_rowsLeaving = false;
     QString m_search;
     QElapsedTimer m_typed;
 };
@@ -471,6 +591,7 @@ TGridView::TGridView(QWidget* parent)
     : QWidget(parent)
     , m_model(new TGridModel(this))
     , m_proxy(new TGridProxy(m_model, this))
+    , m_search(new QLineEdit(this))
     , m_table(new TGridTableView(this))
     , m_header(new TGridHeader(this, m_table)) {
     auto* layout = new QVBoxLayout(this);
@@ -519,6 +640,7 @@ TGridView::TGridView(QWidget* parent)
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TGridView::TrackSelection);
     connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { m_table->verticalHeader()->viewport()->update(); });
+    connect(m_proxy, &QAbstractItemModel::rowsRemoved, this, [this] { m_table->RowsRemoved(); });
     connect(m_proxy, &QAbstractItemModel::modelReset, this, [this] {
         m_selectionOrder.clear();
         m_selectionMembers.clear();
@@ -534,7 +656,6 @@ TGridView::~TGridView() = default;
 
 void TGridView::SetUpArranging() {
     // The quick search stands above the grid; Ctrl+F goes there, Escape back to the rows.
-    m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("search"));
     m_search->setPlaceholderText(QStringLiteral("Search"));
     m_search->setClearButtonEnabled(true);
@@ -602,6 +723,7 @@ void TGridView::SetColumnCaption(int column, const QString& caption) {
 
 void TGridView::SetColumnFormat(int column, const QString& format) {
     m_model->SetColumnFormat(column, format);
+    m_proxy->ColumnsChanged(); // a number is compared as it is shown
 }
 
 void TGridView::SetMultiSelect(bool multi) {
@@ -627,7 +749,8 @@ void TGridView::SetEmptyText(const QString& text) {
 
 void TGridView::SetLocale(const QLocale& locale) {
     m_model->SetLocale(locale);
-    FilterChanged(); // numbers in the filter bar
+    m_proxy->ColumnsChanged(); // a pattern on a number column matches the text shown, decimal point and all
+    FilterChanged();           // numbers in the filter bar
 }
 
 void TGridView::BeginUpdate() {
@@ -845,12 +968,11 @@ bool TGridView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TGridView::ShowPopup(const QPoint& pos) {
-    // A right click acts on the row under the mouse; below the last row there is none, so Edit and
-    // Delete must not reach a record focused earlier.
+    // A right click on a row outside the selection acts on that row; on a selected row, and below the last
+    // row, on the selection as it is.
     const QModelIndex idx = m_table->indexAt(pos);
     if (!idx.isValid()) {
-        m_table->selectionModel()->clearSelection();
-        m_table->selectionModel()->clearCurrentIndex();
+        m_table->KeepMarkerInSelection();
     } else if (!m_table->selectionModel()->isRowSelected(idx.row(), {})) {
         m_table->selectionModel()->setCurrentIndex(idx,
                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -859,6 +981,15 @@ void TGridView::ShowPopup(const QPoint& pos) {
     }
     if (m_popup)
         m_popup->exec(m_table->viewport()->mapToGlobal(pos));
+}
+
+void TGridView::ChangeShownRows(const std::function<void()>& change) {
+    const bool held = m_table->holdSelection;
+    m_table->holdSelection = true;
+    change();
+    m_table->holdSelection = held;
+    if (!held)
+        m_table->KeepMarkerInSelection();
 }
 
 void TGridView::SetCommandHandler(std::function<void(Command)> handler) {

@@ -159,6 +159,9 @@ protected:
 
 private:
     void ShareWidths();
+    // Runs a change of the rows shown (filter, search): afterwards the selection is the selected rows that
+    // are still shown, and the focus marker is on one of them, or nowhere.
+    void ChangeShownRows(const std::function<void()>& change);
     void TrackSelection(const QItemSelection& selected, const QItemSelection& deselected);
     void ShowPopup(const QPoint& pos);
     // GridArrange.cpp
@@ -174,6 +177,8 @@ private:
 
     TGridModel* m_model;
     TGridProxy* m_proxy;
+    // Made before the table: Tab goes in the order widgets were made, and the search field stands above it.
+    QLineEdit* m_search;
     TGridTableView* m_table;
     TGridHeader* m_header;
     QMenu* m_popup = nullptr;
@@ -187,7 +192,6 @@ private:
     TCustomFilterDialog* m_customDialog = nullptr;
     TFilterBuilderDialog* m_builder = nullptr;
     TMoveHandler m_moveHandler;
-    QLineEdit* m_search = nullptr;
     std::vector<int> m_naturalWidths;
     std::vector<int> m_selectionOrder;          // records in the order the user selected them
     std::unordered_set<int> m_selectionMembers; // which of them are selected now

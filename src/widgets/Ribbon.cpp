@@ -14,7 +14,7 @@ namespace widgets {
 namespace {
 
 // The blue scheme: a pale blue body, darker group captions, warm highlights under the mouse and for
-// buttons that are down.
+// buttons that are down, and a dark frame round the button that has the keyboard focus.
 const char* kRibbonStyle = R"(
 TRibbon {
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f8fd, stop:0.7 #dbe7f6, stop:1 #c9dbf1);
@@ -66,6 +66,10 @@ QToolButton:checked:hover {
 }
 QToolButton:disabled {
     color: #8d9fb9;
+}
+QToolButton:focus {
+    border: 2px solid #15428b;
+    padding: 1px 1px;
 }
 TRibbonProgress QLabel {
     color: #15428b;

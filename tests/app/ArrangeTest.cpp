@@ -148,7 +148,7 @@ private slots:
         TEditorFixture e;
         e.StartWith(*MoveStore());
         TGridView* channels = e.window->SatellitePages().cxGTV_Channel();
-        channels->SortByColumn(4, Qt::DescendingOrder); // SID, as text
+        channels->SortByColumn(4, Qt::DescendingOrder); // by SID
         channels->SetSearchText(QStringLiteral("ch2"));
         channels->Table()->selectAll();
         QTest::keySequence(channels->Table(), QKeySequence::Copy);

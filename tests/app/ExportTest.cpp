@@ -161,7 +161,7 @@ private slots:
         TGridView* channels = e.window->SatellitePages().cxGTV_Channel();
         // Only the channels of one satellite (column 1), in descending SID order.
         channels->ApplyFilterBoxEntry(1, 4 + channels->FilterValues(1).indexOf(QStringLiteral("Astra 19.2E")));
-        channels->SortByColumn(4, Qt::DescendingOrder);          // by SID, as text
+        channels->SortByColumn(4, Qt::DescendingOrder);          // by SID
         channels->SelectRecord(channels->RecordAtRow(0), false); // a selection does not narrow the export
         const QList<QStringList> shown = Shown(channels);
         QVERIFY(shown.size() > 10 && shown.size() < 41);

@@ -646,28 +646,28 @@ private slots:
                 names << g->DisplayText(g->RecordAtRow(row), 3);
             return names;
         };
-        QCOMPARE(rows(), QStringList({"CH9", "CH3", "CH27", "CH25"}));
+        QCOMPARE(rows(), QStringList({"CH27", "CH25", "CH9", "CH3"})); // the numbers in names by value
         QCOMPARE(g->FilterText(), QStringLiteral("Satellite in (SAT1, SAT3) AND Channel not like ch1%"));
 
         // Edit: the focused row's record, through the menu and a double-click alike.
         e.onModal = {};
-        g->SetFocusedRowIndex(1);
+        g->SetFocusedRowIndex(3);
         p.EditChannel();
         TF_Channels* dialog = e.window->ChannelsDialog();
         QCOMPARE(dialog->EditIndex(), 3);
         Type(Child<QLineEdit>(dialog, "cxTE_Channel"), QStringLiteral("CH3x"));
         QVERIFY(dialog->PressOk());
         QCOMPARE(NameToStr(e.db->ChannelsS[3].Name), std::string("CH3x"));
-        QCOMPARE(rows(), QStringList({"CH9", "CH3x", "CH27", "CH25"}));
+        QCOMPARE(rows(), QStringList({"CH27", "CH25", "CH9", "CH3x"}));
         QTableView* table = g->Table();
-        const QPoint at = table->visualRect(table->model()->index(2, 3)).center();
+        const QPoint at = table->visualRect(table->model()->index(0, 3)).center();
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(dialog->EditIndex(), 27);
 
         // Delete two rows: exactly their records go, the rest keep their order, the filter stays.
-        g->SelectRecord(g->RecordAtRow(0), false);
-        g->SelectRecord(g->RecordAtRow(2), true);
+        g->SelectRecord(g->RecordAtRow(2), false);
+        g->SelectRecord(g->RecordAtRow(0), true);
         QCOMPARE(g->SelectedRecordIndexes(), QList<int>({9, 27}));
         e.prompter.confirmAnswers = {true};
         p.DeleteChannels();
@@ -681,7 +681,7 @@ private slots:
                 expected << (c == 3 ? QStringLiteral("CH3x") : QStringLiteral("CH%1").arg(c));
         }
         QCOMPARE(names, expected);
-        QCOMPARE(rows(), QStringList({"CH3x", "CH25"}));
+        QCOMPARE(rows(), QStringList({"CH25", "CH3x"}));
         QCOMPARE(g->FilterText(), QStringLiteral("Satellite in (SAT1, SAT3) AND Channel not like ch1%"));
         QVERIFY(g->IsColumnFiltered(1) && g->IsColumnFiltered(3) && !g->IsColumnFiltered(2));
         QVERIFY(e.prompter.Idle());
@@ -791,14 +791,16 @@ private slots:
         QCoreApplication::sendEvent(sat->Table(), &focusIn);
         if (sat->FocusedRecordIndex() >= 0)
             QCOMPARE(sat->SelectedRecordIndexes(), QList<int>({sat->FocusedRecordIndex()}));
-        // A right click below the rows leaves Delete and Edit disabled.
+        // A right click below the rows offers Delete and Edit exactly for the row shown selected.
         bool deleteEnabled = true;
         connect(p.pmSatellites(), &QMenu::aboutToShow, p.pmSatellites(), [&] {
             deleteEnabled = p.pmSatellites()->actions().at(1)->isEnabled();
             QTimer::singleShot(0, p.pmSatellites(), &QMenu::close);
         });
         emit sat->Table()->customContextMenuRequested(QPoint(5, sat->Table()->viewport()->height() - 3));
-        QVERIFY(!deleteEnabled);
+        QCOMPARE(deleteEnabled, !sat->SelectedRecordIndexes().isEmpty());
+        QCOMPARE(sat->SelectedRecordIndexes(),
+                 sat->FocusedRecordIndex() >= 0 ? QList<int>({sat->FocusedRecordIndex()}) : QList<int>());
         QVERIFY(e.prompter.Idle());
     }
 };

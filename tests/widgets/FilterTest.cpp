@@ -8,8 +8,10 @@
 #include "widgets/FilterBuilder.h"
 #include "widgets/FilterDropDown.h"
 #include "widgets/FilterFile.h"
+#include "widgets/GridModel.h"
 #include "widgets/GridView.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -21,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <random>
 
 using namespace db;
 using namespace widgets;
@@ -498,6 +502,178 @@ private slots:
         QCOMPARE(g.RowCount(), 5);
     }
 
+    void longFiltersAgreeWithTheirConditionsOneByOne() {
+        // The evaluator merges and indexes long filters; whatever it does, a row passes exactly when the tree
+        // of its conditions, each tested alone, says so. Random trees over every operator, with enough
+        // conditions on one column and enough groups for every shortcut.
+        TGridModel model;
+        model.SetColumns(Columns());
+        std::mt19937 rng(5);
+        const QStringList names = {"Astra 19.2E", "astra 28.2E", "Hotbird 13E", "", "Thor 1W", "TP 9", "tp 10"};
+        model.BeginUpdate();
+        model.SetRecordCount(300);
+        for (int r = 0; r < 300; ++r) {
+            model.SetValue(r, No, r % 37 == 0 ? QVariant() : QVariant(static_cast<int>(rng() % 60)));
+            model.SetValue(r, Freq, r % 41 == 0 ? QVariant() : QVariant((rng() % 400) * 0.125));
+            model.SetValue(r, Name, names[static_cast<int>(rng() % names.size())]);
+        }
+        model.EndUpdate();
+        const auto display = [&model](const QVariant& v, int c) { return model.DisplayTextOf(v, c); };
+        // Conditions mostly on one column, so that they merge; a group of two to twelve, so that its verdict
+        // depends on the row.
+        int focus = No;
+        const auto randomCondition = [&]() {
+            const auto op = static_cast<Op>(rng() % kFilterOperatorCount);
+            const int column = rng() % 4 == 0 ? static_cast<int>(rng() % 3) : focus;
+            QVariantList values;
+            const int count = FilterValueCount(op) < 0 ? 1 + static_cast<int>(rng() % 4) : FilterValueCount(op);
+            for (int i = 0; i < count; ++i) {
+                if (FilterTakesPattern(op)) {
+                    const QStringList patterns = {"astra%", "%e", "%2%", "tp _",  "%",        "hotbird 13e",
+                                                  "_%9",    "",   "1%",  "tp 9%", "%thor 1w", "%19.2%"};
+                    values << patterns[static_cast<int>(rng() % patterns.size())];
+                } else if (column == Name) {
+                    values << names[static_cast<int>(rng() % names.size())].toUpper();
+                } else {
+                    values << (column == No ? static_cast<double>(rng() % 60) : (rng() % 400) * 0.125);
+                }
+            }
+            return Cond(column, op, values);
+        };
+        const auto randomTree = [&](const auto& self, int depth) -> TFilterNode {
+            std::vector<TFilterNode> children;
+            const int count = 2 + static_cast<int>(rng() % 7);
+            for (int i = 0; i < count; ++i)
+                children.push_back(depth < 2 && rng() % 4 == 0 ? self(self, depth + 1) : randomCondition());
+            return Group(static_cast<Bool>(rng() % kFilterBoolOperatorCount), std::move(children));
+        };
+        const auto reference = [&](const auto& self, const TFilterNode& n, int record) -> bool {
+            if (!n.group)
+                return TFilterEvaluator(Group(Bool::And, {n}), model.Columns(), display)
+                    .Accepts(model.RecordCells(record));
+            const bool any = n.boolOperator == Bool::Or || n.boolOperator == Bool::NotOr;
+            bool result = !any;
+            for (const TFilterNode& child : n.children) {
+                if (self(self, child, record) == any) {
+                    result = any;
+                    break;
+                }
+            }
+            return n.boolOperator == Bool::NotAnd || n.boolOperator == Bool::NotOr ? !result : result;
+        };
+        int telling = 0; // trees that some rows pass and others do not
+        for (int tree = 0; tree < 300; ++tree) {
+            focus = tree % 3;
+            const TFilterNode filter = randomTree(randomTree, 0);
+            const TFilterEvaluator evaluator(filter, model.Columns(), display);
+            int passed = 0;
+            for (int r = 0; r < 300; ++r) {
+                const bool accepted = evaluator.Accepts(model.RecordCells(r));
+                passed += accepted;
+                if (accepted != reference(reference, filter, r))
+                    QFAIL(qPrintable(QStringLiteral("tree %1, record %2: %3")
+                                         .arg(tree)
+                                         .arg(r)
+                                         .arg(FilterText(filter, model.Columns(), TFilterTexts(), QLocale::c()))));
+            }
+            telling += passed > 0 && passed < 300;
+        }
+        QVERIFY2(telling > 50, QByteArray::number(telling));
+        // Patterns of every shape in one set, whole texts included, and an OR of many AND groups filed by the
+        // values they need: the same verdicts.
+        std::vector<TFilterNode> groups;
+        for (int g = 0; g < 60; ++g)
+            groups.push_back(Group(Bool::And, {Cond(No, Op::InList, {double(g), double(g + 7)}), randomCondition()}));
+        QVariantList patterns = {"tp 9%", "%thor 1w", "%19.2%", "hotbird 13e", "tp 1_", "%"};
+        const std::vector<TFilterNode> shortcuts = {
+            Group(Bool::Or, std::move(groups)),
+            Group(Bool::Or, {Cond(Name, Op::Like, {patterns[0]}), Cond(Name, Op::Like, {patterns[1]}),
+                             Cond(Name, Op::Like, {patterns[2]}), Cond(Name, Op::Like, {patterns[3]}),
+                             Cond(Name, Op::Like, {patterns[4]})}),
+            Group(Bool::And, {Cond(Name, Op::NotLike, {patterns[0]}), Cond(Name, Op::NotLike, {patterns[2]}),
+                              Cond(Name, Op::NotLike, {patterns[4]})}),
+            Group(Bool::NotOr, {Cond(Name, Op::Like, {patterns[5]}), Cond(Name, Op::Like, {patterns[1]})}),
+        };
+        for (const TFilterNode& filter : shortcuts) {
+            const TFilterEvaluator evaluator(filter, model.Columns(), display);
+            int passed = 0;
+            for (int r = 0; r < 300; ++r) {
+                const bool accepted = evaluator.Accepts(model.RecordCells(r));
+                passed += accepted;
+                QCOMPARE(accepted, reference(reference, filter, r));
+            }
+            QVERIFY(filter.boolOperator == Bool::NotOr ? passed == 0 : passed > 0 && passed < 300);
+        }
+    }
+
+    void builderOpensTenThousandConditions() {
+        // A file of 10,000 conditions, as another program may write one: the builder opens it with a few row
+        // widgets, reaches every row by scrolling and by Tab, and applies what was edited far down.
+        QTemporaryDir dir;
+        TScriptedPrompter prompter;
+        TGridView g;
+        g.SetColumns(Columns());
+        g.SetFilteringEnabled(true);
+        g.SetPrompter(&prompter);
+        Fill(g);
+        std::vector<TFilterNode> groups;
+        for (int group = 0; group < 100; ++group) {
+            std::vector<TFilterNode> conditions;
+            for (int i = 0; i < 100; ++i) {
+                const int n = group * 100 + i;
+                conditions.push_back(n % 3 == 0   ? Cond(No, Op::Equal, {double(n)})
+                                     : n % 3 == 1 ? Cond(Freq, Op::Between, {n * 0.25, n * 0.25 + 1})
+                                                  : Cond(Name, Op::Like, {QStringLiteral("%") + QString::number(n)}));
+            }
+            groups.push_back(Group(group % 2 ? Bool::Or : Bool::NotAnd, std::move(conditions)));
+        }
+        TFilterNode filter = Group(Bool::Or, std::move(groups));
+        const QString path = dir.filePath(QStringLiteral("many.flt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(FilterToFlt(filter, Columns()));
+        file.close();
+        QVERIFY(file.size() < 1024 * 1024); // written compact, well within what a filter file may be
+
+        std::function<void(TFilterBuilderDialog*)> user;
+        g.SetModalRunner([&](QDialog* d) { user(qobject_cast<TFilterBuilderDialog*>(d)); });
+        user = [&](TFilterBuilderDialog* b) {
+            b->show();
+            QVERIFY(QTest::qWaitForWindowActive(b));
+            prompter.fileAnswers = {path};
+            QVERIFY(b->Open());
+            const int last = 1 + 100 + 10000 - 1;
+            QCOMPARE(b->RowCount(), last + 1);
+            const int widgets = b->RowWidgetCount();
+            QVERIFY2(widgets < 40, QByteArray::number(widgets));
+            QCOMPARE(b->RowDepth(last), 2);
+            QCOMPARE(b->OperatorBox(last)->currentText(), QStringLiteral("equals"));
+            QCOMPARE(b->ValueBox(last)->currentText(), QStringLiteral("9999"));
+            QCOMPARE(b->ValueBox(last - 1)->currentText(), QStringLiteral("%9998"));
+            QCOMPARE(b->ValueBox(last - 2)->currentText(), QStringLiteral("2499.25 MHz"));
+            QCOMPARE(b->SecondValueBox(last - 2)->currentText(), QStringLiteral("2500.25 MHz"));
+            b->ValueBox(last - 1)->setEditText(QStringLiteral("%99"));
+            QCOMPARE(b->ValueBox(2)->currentText(), QStringLiteral("0")); // and back to the top
+            QVERIFY(b->RowIsGroup(1));
+            QCOMPARE(b->GroupBox(1)->currentIndex(), int(Bool::NotAnd));
+
+            // Tab walks on past the rows in sight, the view following the focus.
+            b->SetCurrentRow(1);
+            for (int i = 0; i < 100; ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            const int reached = b->CurrentRow();
+            QVERIFY2(reached > 25, QByteArray::number(reached));
+            QVERIFY(b->RowWidget(reached)->isAncestorOf(QApplication::focusWidget()));
+            QVERIFY(b->RowWidget(reached)->isVisible());
+            QCOMPARE(b->RowWidgetCount(), widgets);
+            QVERIFY(b->PressOk());
+        };
+        g.OpenFilterBuilder();
+        filter.children.back().children[98].values = {QStringLiteral("%99")};
+        QCOMPARE(g.Filter(), filter);
+        QVERIFY(prompter.errors.isEmpty());
+    }
+
     void fltRoundTripAndBrokenFiles() {
         QTemporaryDir dir;
         TScriptedPrompter prompter;
@@ -557,36 +733,58 @@ private slots:
         g.OpenFilterBuilder();
         QCOMPARE(g.Filter(), filter);
 
-        // Broken files: refused with one message, and neither the builder nor the grid changes.
-        const QList<QByteArray> broken = {
-            "",
-            "not json",
-            "[]",
-            R"({"format": "other", "version": 1, "root": {"group": "and", "items": []}})",
-            R"({"format": "ztq-filter", "version": 2, "root": {"group": "and", "items": []}})",
-            R"({"format": "ztq-filter", "version": 1, "root": {"column": "No", "operator": "blank", "values": []}})",
-            R"({"format": "ztq-filter", "version": 1, "root": {"group": "xor", "items": []}})",
-            R"({"format": "ztq-filter", "version": 1, "root": {"group": "and", "items": {}}})",
-            R"({"format": "ztq-filter", "version": 1, "root": {"group": "and", "items": [
-                {"column": "Nope", "operator": "equal", "values": [1]}]}})",
-            R"({"format": "ztq-filter", "version": 1, "root": {"group": "and", "items": [
-                {"column": "No", "operator": "similar", "values": [1]}]}})",
-            R"({"format": "ztq-filter", "version": 1, "root": {"group": "and", "items": [
-                {"column": "No", "operator": "between", "values": [1]}]}})",
-            R"({"format": "ztq-filter", "version": 1, "root": {"group": "and", "items": [
-                {"column": "No", "operator": "in", "values": []}]}})",
-            R"({"format": "ztq-filter", "version": 1, "root": {"group": "and", "items": [
-                {"column": "Freq", "operator": "equal", "values": ["abc"]}]}})",
-            R"({"format": "ztq-filter", "version": 1, "root": {"group": "and", "items": [
-                {"column": "Name", "operator": "equal", "values": [true]}]}})",
-            QByteArray(R"({"format": "ztq-filter", "version": 1, "root": )") +
-                QByteArray(40 * 30, ' ').replace(QByteArray(30, ' '), R"({"group": "and", "items": [)") +
-                QByteArray(40, ']').replace("]", "]}") + "}",
+        // Broken files: refused with the reason, and neither the builder nor the grid changes.
+        QFile saved(path + QStringLiteral(".flt"));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray whole = saved.readAll();
+        const QByteArray head = R"({"format": "ztq-filter", "version": 1, "root": {"group": "and", "items": [)";
+        const struct {
+            QByteArray content;
+            QString reason;
+        } broken[] = {
+            {"", "The file ends too early, after 0 bytes: it was cut off."},
+            {whole.left(200), "The file ends too early, after 200 bytes: it was cut off."},
+            {"not json", "The file is damaged: it is not valid JSON from byte 1 on."},
+            {R"({"format": "ztq-filter", "version": 1,, "root": {}})",
+             "The file is damaged: it is not valid JSON from byte 39 on."},
+            {"[]", "The file is not a filter file."},
+            {R"({"format": "other", "version": 1, "root": {"group": "and", "items": []}})",
+             "The file is not a filter file."},
+            {R"({"format": "ztq-filter", "version": 1, "root": {"column": "No", "operator": "blank", "values": []}})",
+             "The file is not a filter file."},
+            {R"({"format": "ztq-filter", "version": 2, "root": {"group": "and", "items": []}})",
+             "The filter file has version 2, and this editor reads version 1."},
+            {R"({"format": "ztq-filter", "version": "1", "root": {"group": "and", "items": []}})",
+             "The filter file has version \"1\", and this editor reads version 1."},
+            {R"({"format": "ztq-filter", "version": 1, "root": {"group": "xor", "items": []}})",
+             "\"xor\" is not an operator of a filter."},
+            {R"({"format": "ztq-filter", "version": 1, "root": {"group": "and", "items": {}}})",
+             "The filter file is malformed: root is not a group or a condition."},
+            {head + R"([1]]}})", "The filter file is malformed: root/items/0 is not a group or a condition."},
+            {head + R"({"column": "Nope", "operator": "equal", "values": [1]}]}})", "The list has no column \"Nope\"."},
+            {head + R"({"column": "No", "operator": "similar", "values": [1]}]}})",
+             "\"similar\" is not an operator of a filter."},
+            {head + R"({"column": "No", "operator": "between", "values": [1]}]}})",
+             "The condition \"No between\" takes 2 value(s), but the file gives 1."},
+            {head + R"({"column": "No", "operator": "blank", "values": [1]}]}})",
+             "The condition \"No is blank\" takes 0 value(s), but the file gives 1."},
+            {head + R"({"column": "No", "operator": "in", "values": []}]}})",
+             "The condition \"No in\" takes a list of one or more values, but the file gives none."},
+            {head + R"({"column": "Freq", "operator": "equal", "values": ["abc"]}]}})",
+             "The condition \"Freq equals\" cannot compare the value abc."},
+            {head + R"({"column": "Name", "operator": "equal", "values": [true]}]}})",
+             "The condition \"Name equals\" cannot compare the value true."},
+            {QByteArray(R"({"format": "ztq-filter", "version": 1, "root": )") +
+                 QByteArray(40 * 30, ' ').replace(QByteArray(30, ' '), R"({"group": "and", "items": [)") +
+                 QByteArray(40, ']').replace("]", "]}") + "}",
+             "The filter nests its groups more than 32 levels deep."},
         };
         const TFilterNode applied = g.Filter();
         int n = 0;
-        for (const QByteArray& content : broken) {
+        for (const auto& [content, reason] : broken) {
             QVERIFY2(!FilterFromFlt(content, g.Model()->Columns()), content.constData());
+            QCOMPARE(FltProblemText(ReadFlt(content, g.Model()->Columns()), g.Model()->Columns(), TFilterTexts()),
+                     reason);
             const QString brokenPath = dir.filePath(QStringLiteral("broken%1.flt").arg(n++));
             QFile out(brokenPath);
             QVERIFY(out.open(QIODevice::WriteOnly));
@@ -598,7 +796,7 @@ private slots:
                 const std::optional<TFilterNode> edited = b->Result();
                 prompter.fileAnswers = {brokenPath};
                 QVERIFY(!b->Open());
-                QCOMPARE(prompter.errors, QStringList({"Can't build filter from source"}));
+                QCOMPARE(prompter.errors, QStringList({"Can't build filter from source\n" + reason}));
                 QCOMPARE(b->RowCount(), rows);
                 QCOMPARE(b->Result(), edited);
                 b->reject();
@@ -606,11 +804,12 @@ private slots:
             g.OpenFilterBuilder();
             QCOMPARE(g.Filter(), applied);
         }
-        // A file that is not there says the same.
-        prompter.errors.clear();
-        QVERIFY(!ReadFilterFile(dir.filePath(QStringLiteral("missing.flt")), Columns()));
+        // A file that cannot be read: the file layer names the reason.
+        QCOMPARE(ReadFilterFile(dir.filePath(QStringLiteral("missing.flt")), Columns()).problem,
+                 TFltProblem::Unreadable);
 
-        // A hand-written file may give a number as text, and a caption for a key.
+        // A hand-written file (or one from before numbers were written as numbers) may give a number as text,
+        // and a caption for a key.
         const QByteArray handWritten = R"({"format": "ztq-filter", "version": 1, "root": {"group": "or", "items": [
             {"column": "freq", "operator": "greaterEqual", "values": ["474,12 MHz"]}]}})";
         QCOMPARE(FilterFromFlt(handWritten, Columns()),

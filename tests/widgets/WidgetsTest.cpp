@@ -38,11 +38,11 @@ class WidgetsTest : public QObject {
             {"No", TColumnKind::Integer, Qt::AlignRight, {}},
             {"Name", TColumnKind::Text, Qt::AlignLeft, {}},
             {"Freq", TColumnKind::Float, Qt::AlignRight, "0.00 MHz"},
-            {"SID", TColumnKind::Text, Qt::AlignRight, {}},
+            {"Code", TColumnKind::Text, Qt::AlignRight, {}},
         };
     }
 
-    // Records: (No, Name, MHz, SID as text)
+    // Records: (No, Name, MHz, a code: a text that may hold numbers)
     static void Fill(TGridView& g, const QList<std::tuple<int, QString, double, QString>>& rows) {
         g.BeginUpdate();
         g.SetRecordCount(static_cast<int>(rows.size()));
@@ -133,10 +133,36 @@ private slots:
         Fill(g, {{1, "beta", 474.0, "20"}, {2, "Alpha", 64.02, "100"}, {3, "gamma", 1000.5, "3"}});
         g.SortByColumn(2, Qt::AscendingOrder);
         QCOMPARE(RowOrder(g), QList<int>({1, 0, 2}));
-        g.SortByColumn(3, Qt::AscendingOrder); // "SID" is text: "100" < "20" < "3"
-        QCOMPARE(RowOrder(g), QList<int>({1, 0, 2}));
+        g.SortByColumn(3, Qt::AscendingOrder); // numbers in a text column too: 3 < 20 < 100
+        QCOMPARE(RowOrder(g), QList<int>({2, 0, 1}));
         g.SortByColumn(1, Qt::DescendingOrder); // case does not matter
         QCOMPARE(RowOrder(g), QList<int>({2, 0, 1}));
+
+        // Texts with numbers in them (orbits, transponders, names) order their numbers by value, decimals
+        // included; the text around them in the grid's collation, without regard to case.
+        const QStringList ordered = {"",
+                                     "0.5\u00b0 W",
+                                     "5.0\u00b0 E",
+                                     "5.0\u00b0 W",
+                                     "19.2\u00b0 E",
+                                     "19.25\u00b0 E",
+                                     "19.3\u00b0 E",
+                                     "100.0\u00b0 E",
+                                     "a",
+                                     "A2",
+                                     "a10",
+                                     "a010",
+                                     "ab",
+                                     "TP 9-H",
+                                     "tp 10-V"};
+        const TTextOrder order;
+        for (int i = 0; i < ordered.size(); ++i) {
+            for (int j = 0; j < ordered.size(); ++j) {
+                const int expected = i < j ? -1 : i > j ? 1 : 0;
+                QVERIFY2(order.Compare(ordered[i], ordered[j]) == expected,
+                         qPrintable(ordered[i] + QStringLiteral(" / ") + ordered[j]));
+            }
+        }
         // Records keep their identity: record 0 is still "beta".
         QCOMPARE(g.DisplayText(0, 1), QStringLiteral("beta"));
     }
@@ -528,34 +554,179 @@ private slots:
         QCOMPARE(g.SelectedRecordIndexes(), QList<int>({0}));
     }
 
-    void rightClickBelowTheRowsLeavesNothingToActOn() {
+    void rightClickBelowTheRowsKeepsTheSelection() {
+        TGridView g;
+        g.SetColumns(Columns());
+        g.SetMultiSelect(true);
+        Fill(g, {{1, "a", 1, "1"}, {2, "b", 2, "2"}, {3, "c", 3, "3"}});
+        g.resize(600, 300);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        g.SelectRecord(0, false);
+        g.SelectRecord(2, true);
+        QMenu menu;
+        QList<int> offered;
+        int focused = -2;
+        menu.addAction(QStringLiteral("Delete"));
+        connect(&menu, &QMenu::aboutToShow, &menu, [&] {
+            offered = g.SelectedRecordIndexes();
+            focused = g.FocusedRecordIndex();
+            QTimer::singleShot(0, &menu, &QMenu::close);
+        });
+        g.SetPopupMenu(&menu);
+        QWidget* viewport = g.Table()->viewport();
+        const QPoint below(5, 250);
+        // The menu below the rows acts on the selection as it is.
+        emit g.Table()->customContextMenuRequested(below);
+        QCOMPARE(offered, QList<int>({0, 2}));
+        QCOMPARE(focused, 2);
+        // A right click on a selected row keeps the selection; on another row it takes that row alone.
+        const auto rowCentre = [&](int row) {
+            return g.Table()->visualRect(g.Table()->model()->index(row, 1)).center();
+        };
+        emit g.Table()->customContextMenuRequested(rowCentre(0));
+        QCOMPARE(offered, QList<int>({0, 2}));
+        QCOMPARE(focused, 0);
+        emit g.Table()->customContextMenuRequested(rowCentre(1));
+        QCOMPARE(offered, QList<int>({1}));
+        // A left click below the rows clears the selection, and with it the focused row.
+        g.SelectRecord(0, true);
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, below);
+        QVERIFY(g.SelectedRecordIndexes().isEmpty());
+        QCOMPARE(g.FocusedRecordIndex(), -1);
+        emit g.Table()->customContextMenuRequested(below);
+        QVERIFY(offered.isEmpty());
+        QCOMPARE(focused, -1);
+    }
+
+    void theFocusedRowStaysInTheSelection() {
+        TGridView g;
+        g.SetColumns(Columns());
+        g.SetMultiSelect(true);
+        Fill(g, {{1, "a", 1, "1"}, {2, "b", 2, "2"}, {3, "c", 3, "3"}, {4, "d", 4, "4"}, {5, "e", 5, "5"}});
+        g.resize(600, 300);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        QTableView* table = g.Table();
+        table->setFocus();
+        const auto sorted = [&g] {
+            QList<int> records = g.SelectedRecordIndexes();
+            std::sort(records.begin(), records.end());
+            return records;
+        };
+        // Ctrl with the moving keys moves and selects as the keys alone do; Shift still extends.
+        const struct {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            int focused;
+            QList<int> selected;
+        } keys[] = {
+            {Qt::Key_End, Qt::ControlModifier, 4, {4}},
+            {Qt::Key_Home, Qt::ControlModifier, 0, {0}},
+            {Qt::Key_Down, Qt::ControlModifier, 1, {1}},
+            {Qt::Key_PageDown, Qt::ControlModifier, 4, {4}},
+            {Qt::Key_Up, Qt::ControlModifier, 3, {3}},
+            {Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier, 2, {2, 3}},
+            {Qt::Key_Up, Qt::ShiftModifier, 1, {1, 2, 3}},
+            // Ctrl+Space takes the focused row out of the selection: the focus goes to the nearest selected
+            // row, so that Enter and Delete act on rows that are selected.
+            {Qt::Key_Space, Qt::ControlModifier, 2, {2, 3}},
+            {Qt::Key_Space, Qt::ControlModifier, 3, {3}},
+            {Qt::Key_Space, Qt::ControlModifier, -1, {}},
+        };
+        for (const auto& k : keys) {
+            QTest::keyClick(table, k.key, k.modifiers);
+            QCOMPARE(g.FocusedRecordIndex(), k.focused);
+            QCOMPARE(sorted(), k.selected);
+        }
+        // Ctrl+click takes a row in or out; taking out the focused one moves the focus to a selected row.
+        const auto click = [&](int row) {
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              table->visualRect(table->model()->index(row, 1)).center());
+        };
+        click(0);
+        click(4);
+        QCOMPARE(sorted(), QList<int>({0, 4}));
+        QCOMPARE(g.FocusedRecordIndex(), 4);
+        click(4);
+        QCOMPARE(sorted(), QList<int>({0}));
+        QCOMPARE(g.FocusedRecordIndex(), 0);
+    }
+
+    void filterSortAndSearchKeepTheSelectedRowsThatAreShown() {
+        TGridView g;
+        g.SetColumns(Columns());
+        g.SetMultiSelect(true);
+        g.SetFilteringEnabled(true);
+        Fill(g, {{1, "MPEG2", 1, "1"}, {2, "H.264", 2, "2"}, {3, "MPEG2", 3, "3"}, {4, "H.264", 4, "4"}});
+        g.resize(600, 300);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        const auto sorted = [&g] {
+            QList<int> records = g.SelectedRecordIndexes();
+            std::sort(records.begin(), records.end());
+            return records;
+        };
+        // The focused row filtered out: its neighbour is not selected for it, the focus goes to a row that
+        // is still selected, or nowhere.
+        g.SelectRecord(0, false);
+        g.SelectRecord(1, true); // focused
+        g.SetColumnFilter(1, TFilterNode::Condition(1, TFilterOperator::Equal, {QStringLiteral("MPEG2")}));
+        QCOMPARE(sorted(), QList<int>({0}));
+        QCOMPARE(g.FocusedRecordIndex(), 0);
+        g.ClearFilter(); // rows coming back are not selected
+        QCOMPARE(sorted(), QList<int>({0}));
+        g.SelectRecord(3, false);
+        g.SetColumnFilter(1, TFilterNode::Condition(1, TFilterOperator::NotEqual, {QStringLiteral("H.264")}));
+        QVERIFY(g.SelectedRecordIndexes().isEmpty());
+        QCOMPARE(g.FocusedRecordIndex(), -1);
+        g.ClearFilter();
+        // A sort keeps the selection and the focus.
+        g.SelectRecord(1, false);
+        g.SelectRecord(2, true);
+        g.SortByColumn(0, Qt::DescendingOrder);
+        QCOMPARE(sorted(), QList<int>({1, 2}));
+        QCOMPARE(g.FocusedRecordIndex(), 2);
+        // So does a search that still shows them; one that hides the focused row moves the focus.
+        g.SetSearchText(QStringLiteral("mpeg"));
+        QCOMPARE(sorted(), QList<int>({2}));
+        QCOMPARE(g.FocusedRecordIndex(), 2);
+        g.SetSearchText(QStringLiteral("h.2"));
+        QVERIFY(g.SelectedRecordIndexes().isEmpty());
+        QCOMPARE(g.FocusedRecordIndex(), -1);
+    }
+
+    void focusFramesAndTabOrder() {
         TGridView g;
         g.SetColumns(Columns());
         Fill(g, {{1, "a", 1, "1"}, {2, "b", 2, "2"}});
         g.resize(600, 300);
         g.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        QVERIFY(QTest::qWaitForWindowActive(&g));
+        // The search field above the rows comes first in the Tab order, then the rows.
+        g.SearchField()->setFocus();
+        QTest::keyClick(g.SearchField(), Qt::Key_Tab);
+        QTableView* table = g.Table();
+        QVERIFY(table->hasFocus());
+        // With the keyboard focus, the focused row has a frame; without it, none.
         g.SetFocusedRecordIndex(1);
-        QMenu menu;
-        bool deleteOffered = true;
-        bool anySelected = true;
-        menu.addAction(QStringLiteral("Delete"));
-        connect(&menu, &QMenu::aboutToShow, &menu, [&] {
-            deleteOffered = g.FocusedRecordIndex() >= 0;
-            anySelected = !g.SelectedRecordIndexes().isEmpty();
-            QTimer::singleShot(0, &menu, &QMenu::close);
-        });
-        g.SetPopupMenu(&menu);
-        emit g.Table()->customContextMenuRequested(QPoint(5, 250));
-        QVERIFY(!deleteOffered);
-        QVERIFY(!anySelected);
+        const QRect row = table->visualRect(table->model()->index(1, 0));
+        const QColor frame(0, 64, 128);
+        QCOMPARE(table->viewport()->grab().toImage().pixelColor(row.left() + 1, row.center().y()), frame);
+        g.SearchField()->setFocus();
+        QVERIFY(table->viewport()->grab().toImage().pixelColor(row.left() + 1, row.center().y()) != frame);
 
-        // A right click on a row acts on that row.
-        const QRect row0 = g.Table()->visualRect(g.Table()->model()->index(0, 1));
-        emit g.Table()->customContextMenuRequested(row0.center());
-        QVERIFY(deleteOffered);
-        QCOMPARE(g.FocusedRecordIndex(), 0);
-        QCOMPARE(g.SelectedRecordIndexes(), QList<int>({0}));
+        // A ribbon button with the keyboard focus is framed too.
+        TRibbon ribbon;
+        TRibbonGroup* group = ribbon.AddGroup(QStringLiteral("g"), QStringLiteral("Group"));
+        QToolButton* first = group->AddLargeButton(QStringLiteral("one"), QStringLiteral("One"), QIcon());
+        QToolButton* second = group->AddLargeButton(QStringLiteral("two"), QStringLiteral("Two"), QIcon());
+        ribbon.show();
+        QVERIFY(QTest::qWaitForWindowActive(&ribbon));
+        const auto border = [](QToolButton* b) { return b->grab().toImage().pixelColor(b->width() / 2, 0); };
+        first->setFocus(Qt::TabFocusReason);
+        QCOMPARE(border(first), QColor(0x15, 0x42, 0x8b));
+        QVERIFY(border(second) != QColor(0x15, 0x42, 0x8b));
     }
 
     void commandKeys() {
