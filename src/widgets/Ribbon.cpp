@@ -9,6 +9,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace widgets {
 
 namespace {
@@ -89,7 +91,7 @@ TRibbonProgress::TRibbonProgress(const QString& caption, int barWidth, const QCo
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(2, 0, 2, 0);
     row->setSpacing(6);
-    m_caption->setFixedWidth(QFontMetrics(m_caption->font()).horizontalAdvance(QStringLiteral("Transponders")) + 4);
+    SetCaptionWidth(CaptionWidth());
     row->addWidget(m_caption);
     row->addWidget(m_bar);
     m_bar->setFixedWidth(barWidth);
@@ -128,6 +130,18 @@ QString TRibbonProgress::Caption() const {
 
 void TRibbonProgress::SetCaption(const QString& caption) {
     m_caption->setText(caption);
+    if (auto* group = dynamic_cast<TRibbonGroup*>(parentWidget()))
+        group->AlignProgressCaptions();
+    else
+        SetCaptionWidth(CaptionWidth());
+}
+
+int TRibbonProgress::CaptionWidth() const {
+    return QFontMetrics(m_caption->font()).horizontalAdvance(m_caption->text()) + 4;
+}
+
+void TRibbonProgress::SetCaptionWidth(int width) {
+    m_caption->setFixedWidth(width);
 }
 
 TRibbonGroup::TRibbonGroup(const QString& caption, QWidget* parent)
@@ -226,7 +240,17 @@ TRibbonProgress* TRibbonGroup::AddProgress(const QString& objectName, const QStr
     p->setObjectName(objectName);
     QVBoxLayout* column = Column(m_progressColumn);
     column->insertWidget(column->count() - 1, p);
+    AlignProgressCaptions();
     return p;
+}
+
+void TRibbonGroup::AlignProgressCaptions() {
+    const QList<TRibbonProgress*> bars = findChildren<TRibbonProgress*>(Qt::FindDirectChildrenOnly);
+    int width = 0;
+    for (const TRibbonProgress* bar : bars)
+        width = std::max(width, bar->CaptionWidth());
+    for (TRibbonProgress* bar : bars)
+        bar->SetCaptionWidth(width);
 }
 
 void TRibbonGroup::AddSeparator() {

@@ -34,6 +34,9 @@ public:
     int Value() const;
     int Maximum() const;
     void SetCaption(const QString& caption);
+    // How wide the caption is drawn: the group gives every bar of a column the widest caption's width.
+    int CaptionWidth() const;
+    void SetCaptionWidth(int width);
 
 private:
     QLabel* m_caption;
@@ -60,6 +63,8 @@ public:
     void AddSeparator();
     QString Caption() const;
     void SetCaption(const QString& caption);
+    // Lines up the bars of the group: each caption as wide as the widest one in the current language.
+    void AlignProgressCaptions();
 
 private:
     QHBoxLayout* m_items;

@@ -427,46 +427,36 @@ private slots:
         QCOMPARE(int(e.db->ChannelsS[1].TPIndex), stored);
     }
 
-    void channelNumberTexts_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("stored"); // -1: refused
-        QTest::newRow("hex $1F") << "$1F" << 31;
-        QTest::newRow("leading blank") << " 42" << 42;
-        QTest::newRow("trailing blank") << "42 " << -1;
-        QTest::newRow("minus one") << "-1" << 65535;
-        QTest::newRow("low 16 bits") << "70000" << 4464;
-        QTest::newRow("letters") << "abc" << -1;
-        QTest::newRow("empty") << "" << -1;
-    }
-
-    void channelNumberTexts() {
-        QFETCH(QString, text);
-        QFETCH(int, stored);
-        for (const char* field : {"cxTE_SID", "cxTE_VideoPID", "cxTE_AudioPID", "cxTE_PCRPID"}) {
-            TEditorFixture e;
-            e.StartWith(*FixtureStore());
-            TF_Channels* d = e.window->ChannelsDialog();
+    // The text rule itself is the core's (NumberText): here every number field goes through it, a refused
+    // text keeps the whole dialog's input and changes nothing, an accepted one stores its low 16 bits.
+    void channelNumberFields() {
+        TEditorFixture e;
+        e.StartWith(*FixtureStore());
+        TF_Channels* d = e.window->ChannelsDialog();
+        const QStringList fields = {"cxTE_SID", "cxTE_VideoPID", "cxTE_AudioPID", "cxTE_PCRPID"};
+        for (int i = 0; i < fields.size(); ++i) {
+            const QString name = QStringLiteral("Renamed %1").arg(i);
             const auto before = CopyDb(*e.db);
+            const bool modified = e.window->IsModified();
             const QStringList row = RowTexts(e.window->SatellitePages().cxGTV_Channel(), 0);
             d->LoadRecord(0);
-            Type(Child<QLineEdit>(d, "cxTE_Channel"), QStringLiteral("Renamed"));
-            Child<QLineEdit>(d, field)->setText(text);
-            const bool closed = d->PressOk();
-            if (stored < 0) {
-                QVERIFY(!closed);
-                QCOMPARE(e.prompter.errors, QStringList({"'" + text + "' is not a valid integer value."}));
-                QVERIFY(IdenticalStore(*e.db, *before)); // not even the name
-                QCOMPARE(RowTexts(e.window->SatellitePages().cxGTV_Channel(), 0), row);
-                QVERIFY(!e.window->IsModified());
-                QCOMPARE(Child<QLineEdit>(d, field)->text(), text); // the input is kept
-            } else {
-                QVERIFY(closed);
-                const TChannelSRec& c = e.db->ChannelsS[0];
-                const std::uint16_t values[] = {c.SID, c.VideoPID, c.AudioPID, c.PCRPID};
-                const int i = QStringList({"cxTE_SID", "cxTE_VideoPID", "cxTE_AudioPID", "cxTE_PCRPID"}).indexOf(field);
-                QCOMPARE(int(values[i]), stored);
-                QCOMPARE(NameToStr(c.Name), std::string("Renamed"));
-            }
+            Type(Child<QLineEdit>(d, "cxTE_Channel"), name);
+            auto* field = Child<QLineEdit>(d, qPrintable(fields[i]));
+            field->setText(QStringLiteral("42 "));
+            QVERIFY(!d->PressOk());
+            QCOMPARE(e.prompter.errors, QStringList({"'42 ' is not a valid integer value."}));
+            e.prompter.errors.clear();
+            QVERIFY(IdenticalStore(*e.db, *before)); // not even the name
+            QCOMPARE(RowTexts(e.window->SatellitePages().cxGTV_Channel(), 0), row);
+            QCOMPARE(e.window->IsModified(), modified);
+            QCOMPARE(field->text(), QStringLiteral("42 ")); // the input is kept
+
+            field->setText(QStringLiteral("70000"));
+            QVERIFY(d->PressOk());
+            const TChannelSRec& c = e.db->ChannelsS[0];
+            const std::uint16_t values[] = {c.SID, c.VideoPID, c.AudioPID, c.PCRPID};
+            QCOMPARE(int(values[i]), 4464);
+            QCOMPARE(QString::fromStdString(NameToStr(c.Name)), name);
         }
     }
 

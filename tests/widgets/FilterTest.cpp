@@ -779,31 +779,32 @@ private slots:
                  QByteArray(40, ']').replace("]", "]}") + "}",
              "The filter nests its groups more than 32 levels deep."},
         };
-        const TFilterNode applied = g.Filter();
-        int n = 0;
         for (const auto& [content, reason] : broken) {
             QVERIFY2(!FilterFromFlt(content, g.Model()->Columns()), content.constData());
             QCOMPARE(FltProblemText(ReadFlt(content, g.Model()->Columns()), g.Model()->Columns(), TFilterTexts()),
                      reason);
-            const QString brokenPath = dir.filePath(QStringLiteral("broken%1.flt").arg(n++));
-            QFile out(brokenPath);
-            QVERIFY(out.open(QIODevice::WriteOnly));
-            out.write(content);
-            out.close();
-            prompter.errors.clear();
-            user = [&](TFilterBuilderDialog* b) {
-                const int rows = b->RowCount();
-                const std::optional<TFilterNode> edited = b->Result();
-                prompter.fileAnswers = {brokenPath};
-                QVERIFY(!b->Open());
-                QCOMPARE(prompter.errors, QStringList({"Can't build filter from source\n" + reason}));
-                QCOMPARE(b->RowCount(), rows);
-                QCOMPARE(b->Result(), edited);
-                b->reject();
-            };
-            g.OpenFilterBuilder();
-            QCOMPARE(g.Filter(), applied);
         }
+        // Through the builder, one of them: the reason is shown, neither the builder nor the grid changes.
+        const TFilterNode applied = g.Filter();
+        const auto& [content, reason] = broken[12];
+        const QString brokenPath = dir.filePath(QStringLiteral("broken.flt"));
+        QFile out(brokenPath);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(content);
+        out.close();
+        prompter.errors.clear();
+        user = [&](TFilterBuilderDialog* b) {
+            const int rows = b->RowCount();
+            const std::optional<TFilterNode> edited = b->Result();
+            prompter.fileAnswers = {brokenPath};
+            QVERIFY(!b->Open());
+            QCOMPARE(prompter.errors, QStringList({"Can't build filter from source\n" + reason}));
+            QCOMPARE(b->RowCount(), rows);
+            QCOMPARE(b->Result(), edited);
+            b->reject();
+        };
+        g.OpenFilterBuilder();
+        QCOMPARE(g.Filter(), applied);
         // A file that cannot be read: the file layer names the reason.
         QCOMPARE(ReadFilterFile(dir.filePath(QStringLiteral("missing.flt")), Columns()).problem,
                  TFltProblem::Unreadable);

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QLabel>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -251,8 +252,12 @@ private slots:
         g.Table()->setFocus();
         QTest::keyClicks(g.Table(), "nat");
         QCOMPARE(g.FocusedRecordIndex(), 2);
-        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        // A pause ends the search: the pause made one moment long instead of waiting it out.
+        const int interval = QApplication::keyboardInputInterval();
+        QApplication::setKeyboardInputInterval(0);
+        QTest::qSleep(2);
         QTest::keyClicks(g.Table(), "s");
+        QApplication::setKeyboardInputInterval(interval);
         QCOMPARE(g.FocusedRecordIndex(), 3); // the next row starting with "s" after the focused one
     }
 
@@ -797,6 +802,22 @@ private slots:
         QCOMPARE(b->accessibleName(), QStringLiteral("Export to Excel"));
         b->defaultAction()->setText(QStringLiteral("Nach Excel exportieren"));
         QCOMPARE(b->accessibleName(), QStringLiteral("Nach Excel exportieren"));
+
+        // The bars of a column line up on the widest caption of the language shown, never clipping one.
+        TRibbonGroup usage("Usage");
+        TRibbonProgress* satellites = usage.AddProgress("s", "Satellites", 100, Qt::green);
+        TRibbonProgress* transponders = usage.AddProgress("t", "Transponders", 100, Qt::red);
+        const auto captionWidth = [](TRibbonProgress* p) { return p->findChild<QLabel*>()->minimumWidth(); };
+        const QFontMetrics fm(satellites->findChild<QLabel*>()->font());
+        QCOMPARE(captionWidth(satellites), captionWidth(transponders));
+        QVERIFY(captionWidth(satellites) >= fm.horizontalAdvance(QStringLiteral("Transponders")));
+        const QString longer = QStringLiteral("\u0422\u0440\u0430\u043D\u0441\u043F\u043E\u043D\u0434\u0435\u0440\u044B "
+                                              "\u0441\u043F\u0443\u0442\u043D\u0438\u043A\u0430");
+        satellites->SetCaption(longer);
+        QVERIFY(captionWidth(satellites) >= fm.horizontalAdvance(longer));
+        QCOMPARE(captionWidth(transponders), captionWidth(satellites));
+        satellites->SetCaption(QStringLiteral("Sat"));
+        QVERIFY(captionWidth(satellites) < fm.horizontalAdvance(longer)); // and narrow again
     }
 };
 
