@@ -50,7 +50,7 @@ int ExportCsv(const TCommandLine& line) {
         return WrongArguments();
     auto db = std::make_unique<TDatabase>();
     if (const TDbStatus status = ReadDatabase(args[0], *db); !status.ok())
-        return Refuse(status.message);
+        return Fail(status, args[0]);
     const TTextConstants texts;
     const TCellContext context{*db, texts, ".", plan};
     TSheet sheet;
@@ -79,7 +79,7 @@ int Export(const TCommandLine& line) {
     const std::string& out = line.args[1];
     auto db = std::make_unique<TDatabase>();
     if (const TDbStatus status = ReadDatabase(in, *db); !status.ok())
-        return Refuse(status.message);
+        return Fail(status, in);
     const std::string text = ExportJson(*db);
 
     // The meter can leave references past the end of a list; they are exported as they are, but import
@@ -93,12 +93,12 @@ int Export(const TCommandLine& line) {
 
     if (out == "-") {
         if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
-            return Refuse(TDbStatus::FromErrno(errno).message);
+            return Fail(TDbStatus::FromErrno(errno, "standard output"));
         return 0;
     }
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    if (const TDbStatus status = WriteFileAtomic(out, {bytes, text.size()}); !status.ok())
-        return Refuse(status.message);
+    if (const TFileWrite write = ReplaceFile(out, {bytes, text.size()}); !write.ok())
+        return Fail(write, out);
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "database/TextConstants.h"
 
+#include <vector>
+
 namespace db {
 
 std::string TTextConstants::Text(TextId id) const {
@@ -22,6 +24,15 @@ std::string TTextConstants::Format(TextId id, std::initializer_list<std::string_
 }
 
 std::string FormatText(std::string_view pattern, std::initializer_list<std::string_view> args) {
+    return FormatText(pattern, std::span<const std::string_view>(args.begin(), args.size()));
+}
+
+std::string FormatText(std::string_view pattern, std::span<const std::string> args) {
+    std::vector<std::string_view> views(args.begin(), args.end());
+    return FormatText(pattern, std::span<const std::string_view>(views));
+}
+
+std::string FormatText(std::string_view pattern, std::span<const std::string_view> args) {
     std::string out;
     out.reserve(pattern.size());
     for (std::size_t i = 0; i < pattern.size(); ++i) {
@@ -35,7 +46,7 @@ std::string FormatText(std::string_view pattern, std::initializer_list<std::stri
             out += '%';
             ++i;
         } else if (next >= '1' && next <= '9' && static_cast<std::size_t>(next - '1') < args.size()) {
-            out += *(args.begin() + (next - '1'));
+            out += args[static_cast<std::size_t>(next - '1')];
             ++i;
         } else {
             out += c;

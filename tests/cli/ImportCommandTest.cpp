@@ -107,7 +107,7 @@ TEST(ImportCommand, RefusesBadInputNamingPathAndReasonAndWritesNothing) {
         db6.Write("in.json", row.json);
         const auto r = db6.Run("import in.json out.db6");
         EXPECT_EQ(r.code, 1);
-        EXPECT_EQ(r.err, row.message + "\n");
+        EXPECT_EQ(r.err, "in.json: " + row.message + "\n"); // the file, then the reason
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(db6.Files(), std::set<std::string>{"in.json"});
     }
@@ -145,7 +145,7 @@ TEST(ImportCommand, StaleReferencesFromTheMeterExportWithAWarningAndImportOnlyOn
 
     const auto refused = db6.Run("import meter.json back.db6");
     EXPECT_EQ(refused.code, 1);
-    EXPECT_EQ(refused.err, "/ChannelsS/1/TPIndex: 40 is past the 40 transponders\n");
+    EXPECT_EQ(refused.err, "meter.json: /ChannelsS/1/TPIndex: 40 is past the 40 transponders\n");
 
     // Fixed in the text (here: both channels moved to the last transponder), the file imports.
     std::string text = db6.Read("meter.json");

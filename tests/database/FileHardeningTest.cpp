@@ -274,7 +274,7 @@ TEST(TemporaryFiles, AFailedFolderFlushIsReported) {
         };
         const TDbStatus status = WriteDatabase(target, *db, FaultyOps());
         g_faults.Reset();
-        EXPECT_EQ(status.message, "I/O error " + std::to_string(EIO));
+        EXPECT_EQ(status.message, dir.path() + ": Input/output error");
         // The file itself is complete; only its place in the folder may not survive a power cut.
         EXPECT_EQ(Slurp(target), SerializeDatabase(*db));
         EXPECT_EQ(dir.Names(), Names{"x.db6"});
@@ -289,7 +289,7 @@ TEST(TemporaryFiles, ATargetChangedDuringTheWriteIsCheckedAgainBeforeTheRename) 
         std::string message; // "%" stands for the target's path
     };
     const std::vector<Case> cases = {
-        {"made read-only", [](const std::string& t) { ::chmod(t.c_str(), 0444); }, "File access denied"},
+        {"made read-only", [](const std::string& t) { ::chmod(t.c_str(), 0444); }, "%: File access denied"},
         {"replaced by a pipe",
          [](const std::string& t) {
              ::unlink(t.c_str());
@@ -297,7 +297,7 @@ TEST(TemporaryFiles, ATargetChangedDuringTheWriteIsCheckedAgainBeforeTheRename) 
          },
          "% is not a regular file"},
         {"given a second name", [](const std::string& t) { ::link(t.c_str(), (t + ".2").c_str()); },
-         "The file has 2 names (hard links); replacing it would separate them."},
+         "%: The file has 2 names (hard links); replacing it would separate them"},
     };
     const auto db = RandomDb(8).Make();
     for (const Case& c : cases) {
@@ -347,7 +347,8 @@ TEST(TemporaryFiles, NamesOfFullLengthCanBeSaved) {
     EXPECT_TRUE(ReadDatabase(longest, *back).ok());
     EXPECT_TRUE(SameDatabase(*db, *back, false));
     EXPECT_EQ(dir.FileCount(), 1u);
-    EXPECT_EQ(WriteDatabase(dir / (std::string(252, 'n') + ".db6"), *db).message, "Invalid filename");
+    const std::string tooLong = dir / (std::string(252, 'n') + ".db6");
+    EXPECT_EQ(WriteDatabase(tooLong, *db).message, tooLong + ": File name too long");
 }
 
 // A POSIX ACL as the kernel stores it: version 2, then (tag, permissions, id) entries in tag order.
@@ -437,7 +438,7 @@ TEST(KeepWhatBelongsToTheFile, AFileWithMoreNamesIsNotSplit) {
     Spit(target, {1, 2, 3});
     ASSERT_EQ(::link(target.c_str(), other.c_str()), 0);
     const TFileWrite w = ReplaceFile(target, SerializeDatabase(*db));
-    EXPECT_EQ(w.status.message, "The file has 2 names (hard links); replacing it would separate them.");
+    EXPECT_EQ(w.status.message, target + ": The file has 2 names (hard links); replacing it would separate them");
     EXPECT_EQ(w.inPlace, TInPlaceReason::HardLinks);
     EXPECT_EQ(Slurp(other), (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_EQ(Slurp(target), (std::vector<std::uint8_t>{1, 2, 3}));
