@@ -602,9 +602,10 @@ bool TFilterBuilderDialog::Open() {
     const std::optional<QString> path = m_prompter->OpenFile(this, spec, m_lastFile);
     if (!path)
         return false;
-    const std::optional<TFilterNode> filter = ReadFilterFile(*path, m_columns);
+    QString unreadable;
+    const std::optional<TFilterNode> filter = ReadFilterFile(*path, m_columns, &unreadable);
     if (!filter) {
-        m_prompter->Error(this, m_texts.errorBuilding);
+        m_prompter->Error(this, unreadable.isEmpty() ? m_texts.errorBuilding : unreadable);
         return false;
     }
     m_lastFile = *path;

@@ -1,21 +1,24 @@
 #include "widgets/FilterFile.h"
 
+#include "database/FileIo.h"
+#include "database/FileRead.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <array>
 
 namespace widgets {
+
+using namespace db;
 
 namespace {
 
 const QString kFormat = QStringLiteral("ztq-filter");
 constexpr int kVersion = 1;
 constexpr int kMaxDepth = 32;
-constexpr qint64 kMaxFileSize = 4 * 1024 * 1024;
 
 constexpr std::array<const char*, kFilterOperatorCount> kOperatorNames = {
     "equal",   "notEqual", "less",       "lessEqual", "greater", "greaterEqual", "like",
@@ -147,25 +150,25 @@ std::optional<TFilterNode> FilterFromFlt(const QByteArray& data, const std::vect
 }
 
 QString WriteFilterFile(const QString& path, const TFilterNode& root, const std::vector<TGridColumn>& columns) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
+    // As the database is written: a pipe or device in its place is refused, never written into.
     const QByteArray data = FilterToFlt(root, columns);
-    if (file.write(data) != data.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return {};
+    const TFileWrite written =
+        ReplaceFile(QFile::encodeName(path).toStdString(),
+                    {reinterpret_cast<const std::uint8_t*>(data.constData()), static_cast<std::size_t>(data.size())});
+    return written.ok() ? QString() : QString::fromStdString(written.status.message);
 }
 
-std::optional<TFilterNode> ReadFilterFile(const QString& path, const std::vector<TGridColumn>& columns) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileSize)
+std::optional<TFilterNode> ReadFilterFile(const QString& path, const std::vector<TGridColumn>& columns,
+                                          QString* error) {
+    std::vector<std::uint8_t> bytes;
+    const TDbStatus read = ReadFileGuarded(QFile::encodeName(path).toStdString(), TFileKind::Filter, bytes);
+    if (!read.ok()) {
+        if (error)
+            *error = QString::fromStdString(read.message);
         return std::nullopt;
-    return FilterFromFlt(file.read(kMaxFileSize + 1), columns);
+    }
+    return FilterFromFlt(QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())),
+                         columns);
 }
 
 } // namespace widgets

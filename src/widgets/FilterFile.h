@@ -27,9 +27,13 @@ QByteArray FilterToFlt(const TFilterNode& root, const std::vector<TGridColumn>& 
 // column or operator, the wrong number or kind of values, nesting deeper than any builder makes.
 std::optional<TFilterNode> FilterFromFlt(const QByteArray& data, const std::vector<TGridColumn>& columns);
 
-// Written beside the target and renamed over it; the reason on failure, empty on success.
+// Written beside the target and renamed over it, as the database is; the message (naming the file and the
+// reason) on failure, empty on success.
 QString WriteFilterFile(const QString& path, const TFilterNode& root, const std::vector<TGridColumn>& columns);
-// nullopt when the file cannot be read or is not a filter over these columns.
-std::optional<TFilterNode> ReadFilterFile(const QString& path, const std::vector<TGridColumn>& columns);
+// nullopt when the file cannot be read or is not a filter over these columns. A file that cannot be read
+// (no regular file, larger than a filter can be, an I/O error) sets `error` to the message naming it; a
+// file that is read but is no filter over these columns leaves it empty.
+std::optional<TFilterNode> ReadFilterFile(const QString& path, const std::vector<TGridColumn>& columns,
+                                          QString* error = nullptr);
 
 } // namespace widgets
