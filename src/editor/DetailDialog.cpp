@@ -23,10 +23,11 @@ using namespace db;
 using namespace widgets;
 
 TDetailDialog::TDetailDialog(TEditorContext& context, const QString& objectName, const QString& caption,
-                             QWidget* parent)
+                             std::span<const TRowSlot> rowSlots, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
     , m_context(context)
-    , m_texts(std::make_unique<TFormTexts>(context.Languages(), objectName)) {
+    , m_texts(std::make_unique<TFormTexts>(context.Languages(), objectName))
+    , m_slots(rowSlots) {
     setObjectName(objectName);
     setWindowTitle(caption);
     m_texts->AddCaption(this);
@@ -46,8 +47,18 @@ TDetailDialog::TDetailDialog(TEditorContext& context, const QString& objectName,
     column->addLayout(m_grid);
 }
 
+int TDetailDialog::SlotOf(const QWidget* control) const {
+    const QByteArray name = control->objectName().toLatin1();
+    for (const TRowSlot& s : m_slots) {
+        if (name == s.control)
+            return s.slot;
+    }
+    qFatal("%s: the row of %s has no slot in the dialog's table", qPrintable(objectName()), name.constData());
+}
+
 int TDetailDialog::AddRow(const QString& caption, QWidget* control, QWidget* trailing) {
     const int row = static_cast<int>(m_rows.size());
+    const int slot = SlotOf(control);
     auto* panel = new QLabel(caption, this);
     panel->setObjectName(QStringLiteral("captionPanel"));
     panel->setMinimumHeight(24);
@@ -65,12 +76,12 @@ int TDetailDialog::AddRow(const QString& caption, QWidget* control, QWidget* tra
         m_grid->addWidget(control, row, 1);
     }
     m_rows.append({panel, control, trailing});
-    m_texts->Add(10 + row, control->objectName() + QStringLiteral(" caption"), caption,
+    m_texts->Add(10 + slot, control->objectName() + QStringLiteral(" caption"), caption,
                  [panel](const QString& text) { panel->setText(text); });
     if (auto* spin = qobject_cast<QDoubleSpinBox*>(control); spin && !spin->suffix().isEmpty())
-        m_texts->AddSuffix(200 + row, spin);
+        m_texts->AddSuffix(200 + slot, spin);
     if (auto* list = qobject_cast<QComboBox*>(trailing); list && list->count() > 0)
-        m_texts->AddItems(300 + row, list);
+        m_texts->AddItems(300 + slot, list);
     return row;
 }
 
@@ -112,9 +123,9 @@ TCodeCombo* TDetailDialog::AddListRow(const QString& caption, const char* object
     auto* combo = new TCodeCombo(this);
     combo->setObjectName(QString::fromLatin1(objectName));
     combo->SetItems(items);
-    const int row = AddRow(caption, combo);
+    AddRow(caption, combo);
     if (!items.isEmpty()) // lists filled from the store have no texts of their own
-        m_texts->AddItems(100 + row, combo);
+        m_texts->AddItems(100 + SlotOf(combo), combo);
     return combo;
 }
 

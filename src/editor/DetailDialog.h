@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 
 class QGridLayout;
 class QLabel;
@@ -29,16 +30,24 @@ using namespace widgets;
 
 class TEditorContext;
 
+// Where a row's texts live in the dialog's section of a language file: its slot s gives 10 + s for the
+// caption, 100 + s for the items of its list, 200 + s for the unit of its number field and 300 + s for the
+// items of a list beside the control. Language files store these numbers, so a slot never changes: a new
+// row takes a new slot, wherever it stands in the dialog.
+struct TRowSlot {
+    const char* control; // the row's control, by object name
+    int slot;
+};
+
 class TDetailDialog : public QDialog {
     Q_OBJECT
 public:
+    // `rowSlots` names the slot of every row the dialog will add.
     TDetailDialog(TEditorContext& context, const QString& objectName, const QString& caption,
-                  QWidget* parent = nullptr);
+                  std::span<const TRowSlot> rowSlots, QWidget* parent = nullptr);
     ~TDetailDialog() override;
 
-    // The dialog's translatable texts: 1 the caption, 10 + row the row captions, 100 + row the items of a
-    // row's list, 200 + row the unit of its number field, 300 + row the items of a list beside the
-    // control, 900 the OK button.
+    // The dialog's translatable texts: 1 the caption, the rows' texts by their slots, 900 the OK button.
     TFormTexts& Texts() { return *m_texts; }
 
     // Adds a row; `trailing` (optional) stands right of the control. Returns the row's number.
@@ -84,6 +93,8 @@ protected:
                             std::function<void(TDatabase&, std::size_t from, std::size_t to)> move, int plan = -1);
 
 private:
+    int SlotOf(const QWidget* control) const;
+
     struct Row {
         QLabel* caption;
         QWidget* control;
@@ -93,6 +104,7 @@ private:
     QList<Row> m_rows;
     QPushButton* m_ok = nullptr;
     std::unique_ptr<TFormTexts> m_texts;
+    std::span<const TRowSlot> m_slots;
 };
 
 } // namespace editor

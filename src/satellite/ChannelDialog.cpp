@@ -21,8 +21,15 @@ using namespace db;
 using namespace widgets;
 using namespace editor;
 
+// Each row's slot in the language files' [F_Channels] section (see TRowSlot): fixed for good.
+constexpr TRowSlot kChannelSlots[] = {
+    {"cxSE_No", 0},    {"cxCB_Satellite", 1},  {"cxCB_TP", 2},          {"cxTE_Channel", 3},
+    {"cxTE_SID", 4},   {"cxTE_VideoPID", 5},   {"cxTE_AudioPID", 6},    {"cxTE_PCRPID", 7},
+    {"cxCB_Radio", 8}, {"cxCB_VideoCodec", 9}, {"cxCB_AudioCodec", 10},
+};
+
 TF_Channels::TF_Channels(TEditorContext& context, QWidget* parent)
-    : TDetailDialog(context, QStringLiteral("F_Channels"), QStringLiteral("Channel Details"), parent) {
+    : TDetailDialog(context, QStringLiteral("F_Channels"), QStringLiteral("Channel Details"), kChannelSlots, parent) {
     m_tpIndexMap.reserve(TDatabase::TPCapacity);
     m_no = AddNoRow();
     m_satellite = AddListRow(QStringLiteral("Satellite"), "cxCB_Satellite");

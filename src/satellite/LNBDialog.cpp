@@ -29,8 +29,14 @@ const QStringList kPowerItems = {QStringLiteral("0V (OFF)"), QStringLiteral("13V
                                  QStringLiteral("21V"),      QStringLiteral("13V 22KHz"), QStringLiteral("18V 22KHz"),
                                  QStringLiteral("AUTO")};
 
+// Each row's slot in the language files' [F_LNB] section (see TRowSlot): fixed for good.
+constexpr TRowSlot kLNBSlots[] = {
+    {"cxTE_LNB_Descr", 0}, {"cxCB_LNB_Type", 1}, {"cxCB_Circular", 2}, {"cxCB_LNB_Power", 3}, {"cxSE_SwitchF", 4},
+    {"cxSE_LO1F", 5},      {"cxSE_LO2F", 6},     {"cxSE_LO3F", 7},     {"cxSE_LO4F", 8},
+};
+
 TF_LNB::TF_LNB(TEditorContext& context, QWidget* parent)
-    : TDetailDialog(context, QStringLiteral("F_LNB"), QStringLiteral("LNB Details"), parent) {
+    : TDetailDialog(context, QStringLiteral("F_LNB"), QStringLiteral("LNB Details"), kLNBSlots, parent) {
     m_name = AddNameRow(QStringLiteral("LNB Name"), "cxTE_LNB_Descr");
     m_type = AddListRow(QStringLiteral("LNB Type"), "cxCB_LNB_Type",
                         {QStringLiteral("UNIVERSAL"), QStringLiteral("MDU"), QStringLiteral("SINGLE")});

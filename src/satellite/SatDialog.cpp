@@ -15,8 +15,14 @@ using namespace db;
 using namespace widgets;
 using namespace editor;
 
+// Each row's slot in the language files' [F_SAT] section (see TRowSlot): fixed for good.
+constexpr TRowSlot kSATSlots[] = {
+    {"cxSE_No", 0},    {"cxTE_SAT_Descr", 1},  {"cxCB_LNB", 2},        {"cxCB_LNB_Power", 3},
+    {"cxSE_Orbit", 4}, {"cxCB_DiseqcType", 5}, {"cxCB_DiseqcPort", 6},
+};
+
 TF_SAT::TF_SAT(TEditorContext& context, QWidget* parent)
-    : TDetailDialog(context, QStringLiteral("F_SAT"), QStringLiteral("Satellite Details"), parent) {
+    : TDetailDialog(context, QStringLiteral("F_SAT"), QStringLiteral("Satellite Details"), kSATSlots, parent) {
     m_no = AddNoRow();
     m_name = AddNameRow(QStringLiteral("Satellite "), "cxTE_SAT_Descr");
     m_lnb = AddListRow(QStringLiteral("LNB"), "cxCB_LNB");

@@ -14,8 +14,14 @@ using namespace db;
 using namespace widgets;
 using namespace editor;
 
+// Each row's slot in the language files' [F_TP] section (see TRowSlot): fixed for good.
+constexpr TRowSlot kTPSlots[] = {
+    {"cxSE_No", 0},        {"cxTE_Network", 1},    {"cxCB_Satellite", 2},
+    {"cxSE_Frequency", 3}, {"cxSE_SymbolRate", 4}, {"cxCB_Polarity", 5},
+};
+
 TF_TP::TF_TP(TEditorContext& context, QWidget* parent)
-    : TDetailDialog(context, QStringLiteral("F_TP"), QStringLiteral("TP Details"), parent) {
+    : TDetailDialog(context, QStringLiteral("F_TP"), QStringLiteral("TP Details"), kTPSlots, parent) {
     m_no = AddNoRow();
     m_network = AddNameRow(QStringLiteral("Network"), "cxTE_Network");
     m_satellite = AddListRow(QStringLiteral("Satellite"), "cxCB_Satellite");

@@ -16,8 +16,28 @@ using namespace db;
 using namespace widgets;
 using namespace editor;
 
+namespace {
+
+// Each row's slot in the language files' [F_ChannelT] and [F_ChannelC] sections (see TRowSlot): fixed for
+// good. The cable dialog has no system and profile rows, so its later rows have other slots.
+constexpr TRowSlot kChannelTSlots[] = {
+    {"cxSE_No", 0},        {"cxTE_PlanChannel", 1}, {"cxSE_Frequency", 2},   {"cxCB_System", 3},   {"cxCB_Profile", 4},
+    {"cxCB_Bandwidth", 5}, {"cxTE_Channel", 6},     {"cxTE_VideoPID", 7},    {"cxTE_AudioPID", 8}, {"cxTE_PCRPID", 9},
+    {"cxCB_Radio", 10},    {"cxCB_VideoCodec", 11}, {"cxCB_AudioCodec", 12},
+};
+constexpr TRowSlot kChannelCSlots[] = {
+    {"cxSE_No", 0},      {"cxTE_PlanChannel", 1}, {"cxSE_Frequency", 2},   {"cxCB_Bandwidth", 3},
+    {"cxTE_Channel", 4}, {"cxTE_VideoPID", 5},    {"cxTE_AudioPID", 6},    {"cxTE_PCRPID", 7},
+    {"cxCB_Radio", 8},   {"cxCB_VideoCodec", 9},  {"cxCB_AudioCodec", 10},
+};
+
+} // namespace
+
 TF_Channel::TF_Channel(TEditorContext& context, const TBandInfo& band, QWidget* parent)
-    : TDetailDialog(context, band.Suffixed("F_Channel"), band.channelDialogCaption, parent)
+    : TDetailDialog(context, band.Suffixed("F_Channel"), band.channelDialogCaption,
+                    band.HasSystemAndProfile() ? std::span<const TRowSlot>(kChannelTSlots)
+                                               : std::span<const TRowSlot>(kChannelCSlots),
+                    parent)
     , m_band(band) {
     m_no = AddNoRow();
     m_planChannel = AddNameRow(QStringLiteral("Plan CH"), "cxTE_PlanChannel");

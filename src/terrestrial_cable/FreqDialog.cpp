@@ -13,8 +13,18 @@ using namespace db;
 using namespace widgets;
 using namespace editor;
 
+namespace {
+
+// Each row's slot in the language files' [F_FreqT] and [F_FreqC] sections (see TRowSlot): fixed for good.
+constexpr TRowSlot kFreqSlots[] = {
+    {"cxSE_No", 0},        {"cxCB_System", 1},    {"cxTE_Channel", 2},
+    {"cxSE_Frequency", 3}, {"cxCB_Bandwidth", 4}, {"cxSE_AudioFreq", 5},
+};
+
+} // namespace
+
 TF_Freq::TF_Freq(TEditorContext& context, const TBandInfo& band, QWidget* parent)
-    : TDetailDialog(context, band.Suffixed("F_Freq"), QStringLiteral("Frequency"), parent)
+    : TDetailDialog(context, band.Suffixed("F_Freq"), QStringLiteral("Frequency"), kFreqSlots, parent)
     , m_band(band) {
     m_no = AddNoRow();
     m_system = AddListRow(QStringLiteral("System"), "cxCB_System", m_band.systemItems);
