@@ -455,19 +455,27 @@ void Tf_main::showEvent(QShowEvent* event) {
     // screen smaller than the window's usual minimum lowers that minimum.
     if (QScreen* s = screen()) {
         const QRect area = s->availableGeometry();
-        // The window system's frame; before it has told (a window manager reparents the window later), the
-        // room a usual title bar and borders take.
-        QSize frame = frameGeometry().size() - size();
-        if (frame.width() <= 0 && frame.height() <= 0)
-            frame = QSize(8, 40);
-        const QSize room = (area.size() - frame).expandedTo(QSize(1, 1));
+        // The window system's frame; before it has told (a window manager frames the window only once it is
+        // mapped), the room a usual title bar and borders take.
+        const QRect outerNow = frameGeometry();
+        const QRect innerNow = geometry();
+        QMargins frame(innerNow.left() - outerNow.left(), innerNow.top() - outerNow.top(),
+                       outerNow.right() - innerNow.right(), outerNow.bottom() - innerNow.bottom());
+        const bool told = !frame.isNull();
+        if (!told)
+            frame = QMargins(4, 40, 4, 8);
+        const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+        const QSize room = (area.size() - frameSize).expandedTo(QSize(1, 1));
         if (width() > room.width() || height() > room.height()) {
             setMinimumSize(minimumSize().boundedTo(room));
             resize(size().boundedTo(room));
         }
-        const QSize outer = size() + frame;
-        move(area.left() + std::max(0, (area.width() - outer.width()) / 2),
-             area.top() + std::max(0, (area.height() - outer.height()) / 2));
+        const QSize outer = size() + frameSize;
+        const QPoint corner(area.left() + std::max(0, (area.width() - outer.width()) / 2),
+                            area.top() + std::max(0, (area.height() - outer.height()) / 2));
+        // Without a frame yet, the position given is the window's own, and the window manager puts the frame
+        // around it: leave the frame its room above and to the left.
+        move(told ? corner : corner + QPoint(frame.left(), frame.top()));
     }
 }
 
