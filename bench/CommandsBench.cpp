@@ -72,7 +72,7 @@ void BM_DeleteSatelliteCascade(benchmark::State& state) {
     Run(state, [](Window& w) {
         w.main.SatellitePages().cxGTV_SAT()->SetFocusedRecordIndex(1);
         w.prompter.confirmAnswers = {true};
-        w.main.SatellitePages().DeleteSatelitte1Click();
+        w.main.SatellitePages().DeleteSatellite();
     });
 }
 
@@ -80,7 +80,7 @@ void BM_DeleteTransponder(benchmark::State& state) {
     Run(state, [](Window& w) {
         w.main.SatellitePages().cxGTV_TP()->SetFocusedRecordIndex(2500);
         w.prompter.confirmAnswers = {true};
-        w.main.SatellitePages().Delete1Click();
+        w.main.SatellitePages().DeleteTransponder();
     });
 }
 
@@ -95,7 +95,7 @@ void BM_DeleteThousandChannels(benchmark::State& state) {
             g->SelectRecord(r, true);
         w.prompter.confirmAnswers = {true};
         state.ResumeTiming();
-        w.main.SatellitePages().Delete2Click();
+        w.main.SatellitePages().DeleteChannels();
         QApplication::processEvents();
     }
 }
@@ -121,7 +121,7 @@ void BM_RenameSatelliteShownByAllChannels(benchmark::State& state) {
 }
 
 void BM_InsertPlanEntry(benchmark::State& state) {
-    Run(state, [](Window& w) { w.main.TerrestrialPages().InsertEntryClick(); });
+    Run(state, [](Window& w) { w.main.TerrestrialPages().InsertPlanEntry(); });
 }
 
 void BM_SortChannelsByName(benchmark::State& state) {
@@ -161,7 +161,7 @@ void BM_UndoRedoCascade(benchmark::State& state) {
     Window w;
     w.main.SatellitePages().cxGTV_SAT()->SetFocusedRecordIndex(0);
     w.prompter.confirmAnswers = {true};
-    w.main.SatellitePages().DeleteSatelitte1Click();
+    w.main.SatellitePages().DeleteSatellite();
     QApplication::processEvents();
     bool undo = true;
     for (auto _ : state) {

@@ -4,6 +4,7 @@
 #include "TestStores.h"
 #include "database/DatabaseFile.h"
 #include "database/DatabaseOps.h"
+#include "database/Edits.h"
 #include "database/History.h"
 #include "database/SaveDatabase.h"
 
@@ -178,13 +179,10 @@ void BM_History200Cascades(benchmark::State& state) {
     for (auto _ : state) {
         THistory history;
         for (int i = 0; i < 200; ++i) {
-            const TEdit cascade{"delete satellite",
-                                {TTouched::Changed(TListId::Satellites), TTouched::Changed(TListId::Transponders),
-                                 TTouched::Changed(TListId::ChannelsS)},
-                                [](TDatabase& d) { DeleteSatellite(d, 0); },
-                                {}};
-            history.Push(*db, cascade);
+            const TEdit cascade = DeleteSatelliteEdit(0);
+            THistory::TStep step = history.Capture(*db, cascade);
             cascade.mutate(*db);
+            history.Commit(std::move(step));
             state.PauseTiming();
             *db = *source;
             state.ResumeTiming();
@@ -194,7 +192,7 @@ void BM_History200Cascades(benchmark::State& state) {
     }
     state.counters["MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
     THistory one;
-    one.Push(*db, {"edit channel", {TTouched::Record(TListId::ChannelsS, 7)}, [](TDatabase&) {}, {}});
+    one.Commit(one.Capture(*db, ChannelSEdit(7, db->ChannelsS[7], 7)));
     state.counters["one-field edit bytes"] = static_cast<double>(one.Bytes());
 }
 BENCHMARK(BM_History200Cascades)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -74,8 +74,8 @@ string(STRIP "${host}" host)
 if(NOT package STREQUAL "ztq-editor" OR NOT version STREQUAL VERSION OR NOT arch STREQUAL host)
   list(APPEND problems "control: ${package} ${version} ${arch}")
 endif()
-# Computed from the executables: the Qt, libgsf, libxlsxwriter and C++ libraries, each with a version.
-foreach(lib libc6 libstdc\\+\\+6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libgsf-1-114 libxlsxwriter)
+# Computed from the executables: the Qt, libgsf, libxlsxwriter, pugixml and C++ libraries, each with a version.
+foreach(lib libc6 libstdc\\+\\+6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libgsf-1-114 libxlsxwriter libpugixml1v5)
   if(NOT depends MATCHES "(^|, )${lib}[^,]* \\(>= [^)]+\\)")
     list(APPEND problems "Depends lacks ${lib}: ${depends}")
   endif()

@@ -105,12 +105,18 @@ Tf_main::Tf_main(TDatabase& db, TPrompter& prompter, const QString& programDir, 
     : Tf_main(db, prompter, TProgramPaths::InOneFolder(programDir), parent) {}
 
 Tf_main::Tf_main(TDatabase& db, TPrompter& prompter, TProgramPaths paths, QWidget* parent)
+    : Tf_main(db, prompter, std::move(paths), RibbonLayout(), parent) {}
+
+Tf_main::Tf_main(TDatabase& db, TPrompter& prompter, TProgramPaths paths, std::vector<TRibbonItem> ribbon,
+                 QWidget* parent)
     : QMainWindow(parent)
     , m_db(db)
     , m_prompter(prompter)
-    , m_paths(std::move(paths)) {
+    , m_paths(std::move(paths))
+    , m_ribbonLayout(std::move(ribbon)) {
     setObjectName(QStringLiteral("f_main"));
-    setWindowTitle(kTitle);
+    m_caption = kTitle;
+    UpdateTitle();
     setMinimumSize(800, 400);
     QFont f = font();
     f.setFamily(QStringLiteral("Calibri"));
@@ -136,6 +142,9 @@ Tf_main::Tf_main(TDatabase& db, TPrompter& prompter, TProgramPaths paths, QWidge
     ConnectGrids();
     FormCreate();
     CreateDialogs();
+    // The pages listen to the session since they were built; the window comes last, to put the focus on
+    // what the pages have just refilled.
+    m_session.Listen([this](const TChange& change) { SessionChanged(change); });
 }
 
 void Tf_main::CreateDialogs() {
@@ -161,76 +170,98 @@ void Tf_main::BuildRibbon() {
     ribbon->setObjectName(QStringLiteral("dxRibbon1"));
     centralWidget()->layout()->addWidget(ribbon);
 
-    TRibbonGroup* database = ribbon->AddGroup(QStringLiteral("dxRibbon1Tab1Database"), QStringLiteral("Database"));
-    auto* load = new QAction(Icon("load"), QStringLiteral("Load Database"), this);
-    load->setObjectName(QStringLiteral("aLoadDatabase"));
-    connect(load, &QAction::triggered, this, &Tf_main::aLoadDatabaseExecute);
-    database->AddLargeButton(QStringLiteral("dxBarLargeButton1"), load);
-    m_save = database->AddLargeButton(QStringLiteral("dxBLB_Save"), QStringLiteral("Save Database"), Icon("save"))
-                 ->defaultAction();
-    m_save->setEnabled(false);
-    connect(m_save, &QAction::triggered, this, [this] { dxBLB_SaveClick(); });
-    // Undo and redo take little room: two small buttons stacked beside Save.
-    m_undo = new QAction(Icon("undo"), QStringLiteral("Undo"), this);
-    m_undo->setObjectName(QStringLiteral("aUndo"));
-    m_undo->setShortcut(QKeySequence::Undo);
-    m_redo = new QAction(Icon("redo"), QStringLiteral("Redo"), this);
-    m_redo->setObjectName(QStringLiteral("aRedo"));
-    m_redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-    for (QAction* a : {m_undo, m_redo})
-        addAction(a); // the keys work wherever the focus is in the window
-    connect(m_undo, &QAction::triggered, this, &Tf_main::Undo);
-    connect(m_redo, &QAction::triggered, this, &Tf_main::Redo);
-    database->AddSmallButton(QStringLiteral("dxBSB_Undo"), m_undo);
-    database->AddSmallButton(QStringLiteral("dxBSB_Redo"), m_redo);
-    UpdateUndoActions();
-    database->AddSeparator();
-    m_dvbs = database->AddLargeButton(QStringLiteral("dxBLB_DVBS"), QStringLiteral("DVB-S"), Icon("dvbs"), true)
-                 ->defaultAction();
-    m_dvbt = database->AddLargeButton(QStringLiteral("dxBLB_DVBT"), QStringLiteral("DVB-T"), Icon("dvbt"), true)
-                 ->defaultAction();
-    m_dvbc = database->AddLargeButton(QStringLiteral("dxBLB_DVBC"), QStringLiteral("DVB-C"), Icon("dvbc"), true)
-                 ->defaultAction();
+    using K = TRibbonItem::Kind;
+    TRibbonGroup* group = nullptr;
     m_bands = new QActionGroup(this);
     m_bands->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
-    for (QAction* band : {m_dvbs, m_dvbt, m_dvbc}) {
-        m_bands->addAction(band);
-        // Pressing the button that is already down switches again (back to the band's first page).
-        connect(band, &QAction::triggered, this, &Tf_main::dxBLB_DVBSClick);
+    int bar = 0;
+    for (const TRibbonItem& item : m_ribbonLayout) {
+        const QString name = QString::fromLatin1(item.action);
+        const QString button = *item.button ? QString::fromLatin1(item.button) : name;
+        const QString caption = QString::fromUtf8(item.caption);
+        switch (item.kind) {
+        case K::Group:
+            group = ribbon->AddGroup(name, caption);
+            m_groups.push_back(group);
+            continue;
+        case K::Separator:
+            group->AddSeparator();
+            continue;
+        case K::Bar:
+            if (bar < 3)
+                m_bars[bar++] = group->AddProgress(name, caption, 100, QColor(QRgb(item.colour)));
+            continue;
+        case K::Large:
+        case K::Toggle:
+        case K::Small:
+            break;
+        }
+        auto* action = new QAction(*item.icon ? Icon(item.icon) : QIcon(), caption, this);
+        action->setObjectName(name);
+        action->setCheckable(item.kind == K::Toggle);
+        if (*item.shortcut)
+            action->setShortcut(QKeySequence(QString::fromLatin1(item.shortcut), QKeySequence::PortableText));
+        if (item.kind == K::Small)
+            group->AddSmallButton(button, action);
+        else
+            group->AddLargeButton(button, action);
+        if (item.kind == K::Toggle)
+            m_bands->addAction(action);
+        // The keys work wherever the focus is in the window, also for the small buttons' actions.
+        addAction(action);
+        m_actions.push_back(action);
     }
-    m_dvbs->setChecked(true);
-    database->AddSeparator();
-    m_bars[0] =
-        database->AddProgress(QStringLiteral("cxBarEditItem1"), QStringLiteral("Satellites"), 100, QColor(40, 211, 0));
-    m_bars[1] = database->AddProgress(QStringLiteral("cxBarEditItem2"), QStringLiteral("Transponders"), 100,
-                                      QColor(226, 38, 28));
-    m_bars[2] =
-        database->AddProgress(QStringLiteral("cxBarEditItem3"), QStringLiteral("Channels"), 100, QColor(43, 120, 220));
-    database->AddSeparator();
-    auto* exportExcel = new QAction(Icon("excel"), QStringLiteral("Export to Excel"), this);
-    exportExcel->setObjectName(QStringLiteral("aExportExcel"));
-    connect(exportExcel, &QAction::triggered, this, &Tf_main::aExportExcelExecute);
-    database->AddLargeButton(QStringLiteral("dxBarLargeButton5"), exportExcel);
 
-    TRibbonGroup* device = ribbon->AddGroup(QStringLiteral("dxRibbon1Tab1DVBZTQ"), QStringLiteral("DVB ZTQ"));
-    m_groups = {database, device};
-    m_settings =
-        device->AddLargeButton(QStringLiteral("dxBLB_Settings"), QStringLiteral("Device Settings"), Icon("settings"))
-            ->defaultAction();
+    // What each command does; an item of the layout without one (a test's) does nothing.
+    const std::pair<const char*, void (Tf_main::*)()> commands[] = {
+        {"aLoadDatabase", &Tf_main::aLoadDatabaseExecute},
+        {"dxBLB_Save", &Tf_main::SaveCommand},
+        {"aUndo", &Tf_main::Undo},
+        {"aRedo", &Tf_main::Redo},
+        // Pressing the band that is already down switches again (back to the band's first page).
+        {"dxBLB_DVBS", &Tf_main::dxBLB_DVBSClick},
+        {"dxBLB_DVBT", &Tf_main::dxBLB_DVBSClick},
+        {"dxBLB_DVBC", &Tf_main::dxBLB_DVBSClick},
+        {"aExportExcel", &Tf_main::aExportExcelExecute},
+        {"dxBLB_Settings", &Tf_main::dxBLB_SettingsClick},
+        {"dxBarLargeButton2", &Tf_main::Help},
+        {"dxBarLargeButton3", &Tf_main::About},
+        {"dxBarLargeButton4", &Tf_main::CloseWindow},
+    };
+    for (const auto& [name, run] : commands) {
+        if (QAction* action = ActionNamed(name))
+            connect(action, &QAction::triggered, this, run);
+    }
+    m_save = ActionNamed("dxBLB_Save");
+    m_undo = ActionNamed("aUndo");
+    m_redo = ActionNamed("aRedo");
+    m_dvbs = ActionNamed("dxBLB_DVBS");
+    m_dvbt = ActionNamed("dxBLB_DVBT");
+    m_dvbc = ActionNamed("dxBLB_DVBC");
+    m_settings = ActionNamed("dxBLB_Settings");
+    // Redo has a second key, as other programs have.
+    m_redo->setShortcuts({m_redo->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    m_save->setEnabled(false);
     m_settings->setEnabled(false);
-    connect(m_settings, &QAction::triggered, this, &Tf_main::dxBLB_SettingsClick);
-    device->AddSeparator();
-    connect(device->AddLargeButton(QStringLiteral("dxBarLargeButton2"), QStringLiteral("Help"), Icon("help"))
-                ->defaultAction(),
-            &QAction::triggered, this, &Tf_main::Help);
-    connect(device->AddLargeButton(QStringLiteral("dxBarLargeButton3"), QStringLiteral("About"), Icon("about"))
-                ->defaultAction(),
-            &QAction::triggered, this, &Tf_main::About);
-    connect(device->AddLargeButton(QStringLiteral("dxBarLargeButton4"), QStringLiteral("Exit"), Icon("exit"))
-                ->defaultAction(),
-            &QAction::triggered, this, &QWidget::close);
-    for (const QToolButton* b : ribbon->findChildren<QToolButton*>())
-        m_ribbonActions.push_back(b->defaultAction());
+    m_dvbs->setChecked(true);
+    UpdateUndoActions();
+}
+
+QAction* Tf_main::ActionNamed(const char* objectName) const {
+    const QString name = QString::fromLatin1(objectName);
+    for (QAction* a : m_actions) {
+        if (a->objectName() == name)
+            return a;
+    }
+    return nullptr;
+}
+
+void Tf_main::SaveCommand() {
+    dxBLB_SaveClick();
+}
+
+void Tf_main::CloseWindow() {
+    close();
 }
 
 void Tf_main::BuildPages() {
@@ -343,8 +374,7 @@ void Tf_main::dkLCLanguageChanged() {
         grid->FitColumns();
     // The caption is a translatable text: the switch set the language's. While a file is loaded the title
     // keeps naming it.
-    if (!m_loadedPath.isEmpty())
-        setWindowTitle(QString::fromStdString(m_texts.Text(TextId::Caption)) + u' ' + m_loadedPath);
+    UpdateTitle();
 }
 
 void Tf_main::ConnectGrids() {
@@ -357,49 +387,74 @@ void Tf_main::ConnectGrids() {
 }
 
 void Tf_main::RegisterTexts() {
+    // Every number comes from a table (MainWindowTexts.cpp, the ribbon layout): none from a position.
     TFormTexts& t = *m_formTexts;
-    t.AddCaption(this);
+    t.Add(1, QStringLiteral("caption"), m_caption, [this](const QString& text) {
+        m_caption = text;
+        UpdateTitle();
+    });
     for (int page = 0; page < PageCount; ++page)
-        t.Add(10 + page, m_pages->widget(page)->objectName(), m_pages->tabText(page),
+        t.Add(RowSlotOf(kPageTexts, m_pages->widget(page)->objectName(), objectName()),
+              m_pages->widget(page)->objectName(), m_pages->tabText(page),
               [this, page](const QString& text) { m_pages->setTabText(page, text); });
-    // Each grid's column captions and number formats, by the grid's place in the column tables.
-    for (TGridView* grid :
-         {m_satellite->cxGTV_LNB(), m_satellite->cxGTV_SAT(), m_satellite->cxGTV_TP(), m_satellite->cxGTV_Channel(),
-          m_terrestrial->PlanGrid(), m_terrestrial->ChannelGrid(), m_cable->PlanGrid(), m_cable->ChannelGrid()}) {
-        const int base = 100 * (GridNumber(grid) + 1);
+    for (const TGridTexts& texts : kGridTexts) {
+        auto* grid = findChild<TGridView*>(QString::fromLatin1(texts.grid));
+        if (!grid)
+            qFatal("f_main: no grid %s", texts.grid);
         QLineEdit* search = grid->SearchField();
-        t.Add(base + 99, grid->objectName() + QStringLiteral(" search field"), search->placeholderText(),
+        t.Add(texts.base + 99, grid->objectName() + QStringLiteral(" search field"), search->placeholderText(),
               [search](const QString& text) { search->setPlaceholderText(text); });
         for (int c = 0; c < grid->ColumnCount(); ++c) {
-            t.Add(base + c, grid->objectName() + QStringLiteral(" column %1").arg(c), grid->Column(c).caption,
+            const int number = texts.base + RowSlotOf(texts.columns, grid->Column(c).key, objectName());
+            t.Add(number, grid->objectName() + QStringLiteral(" column %1").arg(c), grid->Column(c).caption,
                   [grid, c](const QString& text) { grid->SetColumnCaption(c, text); });
             if (!grid->Column(c).displayFormat.isEmpty())
-                t.Add(base + 50 + c, grid->objectName() + QStringLiteral(" column %1 format").arg(c),
+                t.Add(number + 50, grid->objectName() + QStringLiteral(" column %1 format").arg(c),
                       grid->Column(c).displayFormat,
                       [grid, c](const QString& text) { grid->SetColumnFormat(c, text); });
         }
     }
-    const QMenu* menus[] = {m_satellite->pmSatellites(), m_satellite->pmTPs(),         m_satellite->pmChannels(),
-                            m_terrestrial->PlanMenu(),   m_terrestrial->ChannelMenu(), m_cable->PlanMenu(),
-                            m_cable->ChannelMenu()};
-    for (int m = 0; m < 7; ++m) {
-        for (int i = 0; i < 3; ++i)
-            t.AddText(1000 + 10 * m + i, menus[m]->actions().at(i));
+    for (const QMenu* menu :
+         {m_satellite->pmSatellites(), m_satellite->pmTPs(), m_satellite->pmChannels(), m_terrestrial->PlanMenu(),
+          m_terrestrial->ChannelMenu(), m_cable->PlanMenu(), m_cable->ChannelMenu()}) {
+        for (QAction* item : menu->actions()) {
+            if (!item->isSeparator())
+                t.AddText(RowSlotOf(kMenuItemTexts, item->objectName(), objectName()), item);
+        }
     }
-    for (int g = 0; g < static_cast<int>(m_groups.size()); ++g)
-        t.Add(1100 + g, m_groups[g]->objectName(), m_groups[g]->Caption(),
-              [group = m_groups[g]](const QString& text) { group->SetCaption(text); });
-    for (int k = 0; k < static_cast<int>(m_ribbonActions.size()); ++k) {
-        QAction* action = m_ribbonActions[k];
-        t.AddText(1110 + 2 * k, action);
-        if (action != m_undo && action != m_redo) // their hints name the step they undo
-            t.AddToolTip(1111 + 2 * k, action);
-    }
-    for (int b = 0; b < 3; ++b) {
-        TRibbonProgress* bar = m_bars[b];
-        t.Add(1150 + b, bar->objectName(), bar->Caption(), [bar](const QString& text) { bar->SetCaption(text); });
-        t.Add(1160 + b, bar->objectName() + QStringLiteral(" hint"), bar->toolTip(),
-              [bar](const QString& text) { bar->setToolTip(text); });
+    using K = TRibbonItem::Kind;
+    for (const TRibbonItem& item : m_ribbonLayout) {
+        const QString name = QString::fromLatin1(item.action);
+        if (item.kind == K::Group) {
+            auto* group = findChild<TRibbonGroup*>(name);
+            t.Add(item.text, name, group->Caption(), [group](const QString& text) { group->SetCaption(text); });
+        } else if (item.kind == K::Bar) {
+            auto* bar = findChild<TRibbonProgress*>(name);
+            t.Add(item.text, name, bar->Caption(), [bar](const QString& text) { bar->SetCaption(text); });
+            t.Add(item.hint, name + QStringLiteral(" hint"), bar->toolTip(),
+                  [bar](const QString& text) { bar->setToolTip(text); });
+        } else if (QAction* action = ActionNamed(item.action)) {
+            const QString shown = *item.button ? QString::fromLatin1(item.action) : name;
+            t.AddText(item.text, action);
+            if (item.hint)
+                t.Add(item.hint, shown + QStringLiteral(" hint"), action->text(), [this, action](const QString& text) {
+                    action->setProperty(kHintProperty, text);
+                    ShowHint(action);
+                });
+            if (item.keys)
+                t.Add(item.keys, shown + QStringLiteral(" shortcut"), QString::fromLatin1(item.shortcut),
+                      [this, action](const QString& text) {
+                          // Only the first key is the language's: Redo keeps its second one.
+                          QList<QKeySequence> keys = action->shortcuts();
+                          const QKeySequence key(text, QKeySequence::PortableText);
+                          if (keys.isEmpty())
+                              keys << key;
+                          else
+                              keys[0] = key;
+                          action->setShortcuts(keys);
+                          ShowHint(action);
+                      });
+        }
     }
     t.AddText(1200, m_terrestrial->PlanLabel());
     t.AddText(1201, m_cable->PlanLabel());
@@ -422,11 +477,14 @@ void Tf_main::RegisterTexts() {
     t.AddText(1410, m_statusText);
 }
 
-int Tf_main::GridNumber(const TGridView* grid) const {
-    const TGridView* grids[] = {m_satellite->cxGTV_LNB(),     m_satellite->cxGTV_SAT(),  m_satellite->cxGTV_TP(),
-                                m_satellite->cxGTV_Channel(), m_terrestrial->PlanGrid(), m_terrestrial->ChannelGrid(),
-                                m_cable->PlanGrid(),          m_cable->ChannelGrid()};
-    return static_cast<int>(std::find(std::begin(grids), std::end(grids), grid) - std::begin(grids));
+void Tf_main::ShowHint(QAction* action) {
+    // A command's hint names its keys, in the form the user's keyboard shows them.
+    QString hint = action->property(kHintProperty).toString();
+    if (hint.isEmpty())
+        hint = action->text();
+    if (!action->shortcut().isEmpty())
+        hint += QStringLiteral(" (") + action->shortcut().toString(QKeySequence::NativeText) + u')';
+    action->setToolTip(hint);
 }
 
 void Tf_main::ApplyBounds(const TIniFile& ini) {
@@ -483,20 +541,13 @@ void Tf_main::FormShow() {
     const QString path = WorkingCopyPath();
     if (!QFileInfo::exists(path))
         return;
-    const TDbStatus status = ReadDatabase(LocalPath(path), m_db);
-    if (!status.ok()) {
-        // A working copy that cannot be used leaves the window empty rather than half-filled.
+    const TDbStatus status = m_session.Read([&path](TDatabase& db) { return ReadDatabase(LocalPath(path), db); }, true);
+    // A working copy that cannot be used leaves the window empty rather than half-filled.
+    if (!status.ok())
         ShowReadError(status, path);
-        return;
-    }
-    RefreshAll();
 }
 
 void Tf_main::RefreshAll() {
-    SetModified(false);
-    // Another database: the steps of the one before cannot be undone on it.
-    m_history.Clear();
-    UpdateUndoActions();
     m_satellite->RefreshAll();
     m_terrestrial->FillPlanSelector();
     m_terrestrial->RefreshChannels();
@@ -568,62 +619,126 @@ void Tf_main::ShowModal(QDialog* dialog) {
 }
 
 void Tf_main::Undo() {
-    if (const THistory::TStep* step = m_history.Undo(m_db))
-        ShowHistoryStep(*step, step->undoFocus);
+    m_session.Undo();
 }
 
 void Tf_main::Redo() {
-    if (const THistory::TStep* step = m_history.Redo(m_db))
-        ShowHistoryStep(*step, step->redoFocus);
+    m_session.Redo();
 }
 
-void Tf_main::ShowHistoryStep(const THistory::TStep& step, int record) {
-    // Undo and redo change the store like any edit: the database counts as modified.
-    SetModified(true);
-    UpdateUndoActions();
-    // Going back, an appended record is gone and a deleted one is back: all but single records and plan
-    // names are refreshed as changed.
-    std::vector<TTouched> touched = step.touched;
-    for (TTouched& t : touched) {
-        if (t.kind != TTouched::Kind::Record && t.kind != TTouched::Kind::Name)
-            t.kind = TTouched::Kind::Changed;
+void Tf_main::SessionChanged(const TChange& change) {
+    using Kind = TChange::Kind;
+    if (change.kind == Kind::Reset) {
+        RefreshAll();
+    } else if (change.kind != Kind::Clean) {
+        const bool countsMayChange = change.kind != Kind::Edit ||
+                                     std::any_of(change.touched.begin(), change.touched.end(), [](const TTouched& t) {
+                                         return t.kind == TTouched::Kind::Appended || t.kind == TTouched::Kind::Changed;
+                                     });
+        if (countsMayChange)
+            UpdateCounters();
+        if (change.kind == Kind::Edit)
+            FocusAfterEdit(change);
+        else
+            ShowStep(change);
     }
-    m_satellite->Refresh(touched);
-    m_terrestrial->Refresh(touched);
-    m_cable->Refresh(touched);
-    UpdateCounters();
+    SetModified(m_session.IsModified());
+    UpdateUndoActions();
+}
 
-    // The plan the step changed is shown, and the focus goes to the record the step touched (or the last
-    // one, where that record no longer exists).
-    TBandPages* band = step.focusList == TListId::PlansT   ? m_terrestrial
-                       : step.focusList == TListId::PlansC ? m_cable
-                                                           : nullptr;
-    if (band && step.plan >= 0 && band->SelectedPlan() != step.plan)
-        band->PlanSelector()->setCurrentIndex(step.plan);
-    TGridPage* page = PageOf(step.focusList);
-    if (!page || record < 0)
+void Tf_main::FocusAfterEdit(const TChange& change) {
+    TGridPage* page = PageOf(change.focus.list);
+    if (!page)
         return;
+    switch (change.focus.kind) {
+    case TFocus::Kind::Record:
+        if (change.select.empty())
+            page->FocusRecord(change.focus.record);
+        else
+            page->Grid()->SelectRecords(change.select, change.focus.record);
+        break;
+    case TFocus::Kind::SameRow:
+        page->Grid()->ClearSelection();
+        page->Grid()->SetFocusedRowIndex(m_rowBeforeEdit);
+        break;
+    case TFocus::Kind::None:
+        break;
+    }
+}
+
+void Tf_main::ShowStep(const TChange& change) {
+    // An undone or redone step is shown where it happened: its band and page, its plan, and the records it
+    // touched (all that a multi-delete brings back), so that the user sees what changed.
+    const TListId list = change.focus.list;
+    if (list != TListId::LNBs && list != TListId::Settings) {
+        QAction* band = list == TListId::PlansT || list == TListId::ChannelsT   ? m_dvbt
+                        : list == TListId::PlansC || list == TListId::ChannelsC ? m_dvbc
+                                                                                : m_dvbs;
+        if (!band->isChecked()) {
+            band->setChecked(true);
+            dxBLB_DVBSClick();
+        }
+    }
+    TBandPages* plans = list == TListId::PlansT ? m_terrestrial : list == TListId::PlansC ? m_cable : nullptr;
+    if (plans && change.plan >= 0 && plans->SelectedPlan() != change.plan)
+        plans->PlanSelector()->setCurrentIndex(change.plan);
+    TGridPage* page = PageOf(list);
+    if (!page)
+        return;
+    for (int tab = 0; tab < m_pages->count(); ++tab) {
+        if (m_pages->widget(tab)->isAncestorOf(page->Grid()) && m_pages->isTabVisible(tab))
+            m_pages->setCurrentIndex(tab);
+    }
     const int count = static_cast<int>(page->Table().count(page->CellContext()));
-    if (count == 0)
+    if (count == 0 || change.focus.record < 0)
         return;
-    page->Grid()->ClearSelection();
-    page->FocusRecord(std::min(record, count - 1));
+    std::vector<int> select;
+    for (const int r : change.select) {
+        if (r >= 0 && r < count)
+            select.push_back(r);
+    }
+    const int focus = std::min(change.focus.record, count - 1);
+    if (select.empty())
+        select.push_back(focus);
+    page->Grid()->SelectRecords(select, focus);
 }
 
 void Tf_main::UpdateUndoActions() {
-    const THistory::TStep* undo = m_history.NextUndo();
-    const THistory::TStep* redo = m_history.NextRedo();
+    const THistory& history = m_session.History();
+    const THistory::TStep* undo = history.NextUndo();
+    const THistory::TStep* redo = history.NextRedo();
     m_undo->setEnabled(undo != nullptr);
     m_redo->setEnabled(redo != nullptr);
-    // "Undo: delete 3 channels", in whatever language the caption is.
-    m_undo->setToolTip(undo ? m_undo->text() + QStringLiteral(": ") + QString::fromStdString(undo->label)
-                            : m_undo->text());
-    m_redo->setToolTip(redo ? m_redo->text() + QStringLiteral(": ") + QString::fromStdString(redo->label)
-                            : m_redo->text());
+    // "Undo: delete 3 channels", in whatever language the caption and the step are.
+    const auto hint = [this](const QAction* action, const THistory::TStep* step) {
+        if (!step)
+            return action->text();
+        return QString::fromStdString(
+            m_texts.Format(TextId::StepHint, {action->text().toStdString(), LabelText(m_texts, step->label)}));
+    };
+    QString undoHint = hint(m_undo, undo);
+    // Where the oldest steps had to go, the user learns it before reaching the end of what is left.
+    if (history.Dropped() > 0)
+        undoHint = QString::fromStdString(
+            m_texts.Format(TextId::StepsDropped, {undoHint.toStdString(), std::to_string(THistory::kMaxSteps),
+                                                  std::to_string(THistory::kMaxBytes / (1024 * 1024))}));
+    m_undo->setProperty(kHintProperty, undoHint);
+    m_redo->setProperty(kHintProperty, hint(m_redo, redo));
+    ShowHint(m_undo);
+    ShowHint(m_redo);
 }
 
 void Tf_main::SetModified(bool modified) {
     m_save->setEnabled(modified);
+    setWindowModified(modified);
+}
+
+void Tf_main::UpdateTitle() {
+    // While a file is loaded the title names it, in any language; "[*]" is where the modified mark goes.
+    const QString title = m_loadedPath.isEmpty()
+                              ? m_caption
+                              : QString::fromStdString(m_texts.Text(TextId::Caption)) + u' ' + m_loadedPath;
+    setWindowTitle(title + QStringLiteral("[*]"));
 }
 
 TGridPage* Tf_main::PageOf(TListId list) {
@@ -634,51 +749,21 @@ TGridPage* Tf_main::PageOf(TListId list) {
     return nullptr;
 }
 
-void Tf_main::Apply(const TEdit& edit) {
+bool Tf_main::Apply(const TEdit& edit) {
+    // A delete keeps the focus on the row it was on: which row that is must be known before it runs.
     TGridPage* focusPage = PageOf(edit.focus.list);
-    const int focusedRow =
-        edit.focus.kind == TFocus::Kind::SameRow && focusPage ? focusPage->Grid()->FocusedRowIndex() : -1;
+    m_rowBeforeEdit = edit.focus.kind == TFocus::Kind::SameRow && focusPage ? focusPage->Grid()->FocusedRowIndex() : -1;
+    return m_session.Apply(edit);
+}
 
-    m_history.Push(m_db, edit);
-#ifndef NDEBUG
-    // Undo restores exactly what an edit declares it touches: an edit that changed more would be undone
-    // only in part. Checked in every debug build, so every test of every command checks it.
-    const auto before = std::make_unique<TDatabase>(m_db);
-#endif
-    edit.mutate(m_db);
-#ifndef NDEBUG
-    if (!DiffersOnlyIn(*before, m_db, m_history.NextUndo()->regions))
-        qFatal("The change \"%s\" altered lists it does not declare", edit.label.c_str());
-#endif
-    SetModified(true);
-    UpdateUndoActions();
-
-    m_satellite->Refresh(edit.touched);
-    m_terrestrial->Refresh(edit.touched);
-    m_cable->Refresh(edit.touched);
-    const bool countsMayChange = std::any_of(edit.touched.begin(), edit.touched.end(), [](const TTouched& t) {
-        return t.kind == TTouched::Kind::Appended || t.kind == TTouched::Kind::Changed;
-    });
-    if (countsMayChange)
-        UpdateCounters();
-
-    if (!focusPage)
-        return;
-    switch (edit.focus.kind) {
-    case TFocus::Kind::Record:
-        focusPage->FocusRecord(edit.focus.record);
-        break;
-    case TFocus::Kind::SameRow:
-        focusPage->Grid()->ClearSelection();
-        focusPage->Grid()->SetFocusedRowIndex(focusedRow);
-        break;
-    case TFocus::Kind::None:
-        break;
-    }
+bool Tf_main::Amend(std::uint64_t step, const TEdit& edit) {
+    TGridPage* focusPage = PageOf(edit.focus.list);
+    m_rowBeforeEdit = edit.focus.kind == TFocus::Kind::SameRow && focusPage ? focusPage->Grid()->FocusedRowIndex() : -1;
+    return m_session.Amend(step, edit);
 }
 
 bool Tf_main::IsModified() const {
-    return m_save->isEnabled();
+    return m_session.IsModified();
 }
 
 bool Tf_main::SaveChangesPrompt() {
@@ -711,16 +796,16 @@ void Tf_main::aLoadDatabaseExecute() {
 }
 
 void Tf_main::OpenDatabase(const QString& path) {
-    const TDbStatus status = ReadDatabase(LocalPath(path), m_db);
+    // A freshly loaded database counts as modified until it is saved: closing or loading another asks to
+    // save it.
+    const TDbStatus status =
+        m_session.Read([&path](TDatabase& db) { return ReadDatabase(LocalPath(path), db); }, false);
     if (!status.ok()) {
         ShowReadError(status, path);
         return;
     }
     m_loadedPath = path;
-    setWindowTitle(QString::fromStdString(m_texts.Text(TextId::Caption)) + u' ' + path);
-    RefreshAll();
-    // A freshly loaded database counts as modified: closing or loading another asks to save it.
-    SetModified(true);
+    UpdateTitle();
 }
 
 Tf_main::SaveResult Tf_main::dxBLB_SaveClick() {
@@ -760,7 +845,7 @@ Tf_main::SaveResult Tf_main::dxBLB_SaveClick() {
             this, kTitle,
             QStringLiteral("The database was saved to\n%1\n\nThe working copy\n%2\ncould not be updated: %3")
                 .arg(*target, WorkingCopyPath(), QString::fromStdString(saved.workingCopy.message)));
-    SetModified(false);
+    m_session.MarkClean();
     return SaveResult::Saved;
 }
 

@@ -4,6 +4,7 @@
 // the band switch and the usage bars. The lists themselves live in the satellite and terrestrial/cable
 // page objects; this window composes them and is their editor context.
 
+#include "app/MainWindowTexts.h"
 #include "app/ProgramPaths.h"
 #include "database/History.h"
 #include "database/TextConstants.h"
@@ -84,11 +85,16 @@ public:
     // found; `programDir` keeps all of them in one folder.
     Tf_main(TDatabase& db, TPrompter& prompter, TProgramPaths paths, QWidget* parent = nullptr);
     Tf_main(TDatabase& db, TPrompter& prompter, const QString& programDir, QWidget* parent = nullptr);
+    // With a ribbon of another layout than RibbonLayout() (tests insert controls into it).
+    Tf_main(TDatabase& db, TPrompter& prompter, TProgramPaths paths, std::vector<TRibbonItem> ribbon,
+            QWidget* parent = nullptr);
     ~Tf_main() override;
 
     // TEditorContext
     const TDatabase& Db() const override { return m_db; }
-    void Apply(const TEdit& edit) override;
+    TEditorSession& Session() override { return m_session; }
+    bool Apply(const TEdit& edit) override;
+    bool Amend(std::uint64_t step, const TEdit& edit) override;
     const TTextConstants& Texts() const override { return m_texts; }
     TLanguageManager& Languages() override { return *m_languages; }
     TPrompter& Prompter() override { return m_prompter; }
@@ -124,7 +130,7 @@ public:
     // Undo and redo of the changes to the store, one step at a time.
     void Undo();
     void Redo();
-    const THistory& History() const { return m_history; }
+    const THistory& History() const { return m_session.History(); }
     // Export to Excel: the grid of the active page, as .xls (or .xlsx or CSV, as the user chooses).
     void aExportExcelExecute();
     struct ExportTarget {
@@ -164,7 +170,12 @@ private:
     // The window's translatable texts, by number (a file format: the numbers never change).
     void RegisterTexts();
     void ConnectGrids();
-    int GridNumber(const TGridView* grid) const;
+    QAction* ActionNamed(const char* objectName) const;
+    // A command's hint with its shortcut.
+    void ShowHint(QAction* action);
+    static constexpr const char* kHintProperty = "ztqHint";
+    void SaveCommand();
+    void CloseWindow();
     void FormCreate();
     void CreateDialogs();
     void FormShow();
@@ -176,8 +187,13 @@ private:
     void SetModified(bool modified);
     // The grid page that shows a list, or nullptr.
     TGridPage* PageOf(TListId list);
-    // The views after the store went back or forward by one step, with the focus on `record`.
-    void ShowHistoryStep(const THistory::TStep& step, int record);
+    // After every change of the store: counters, modified state, undo hints, focus.
+    void SessionChanged(const TChange& change);
+    void FocusAfterEdit(const TChange& change);
+    // An undone or redone step, shown where it happened.
+    void ShowStep(const TChange& change);
+    // The title: the caption or the loaded file, with the modified mark.
+    void UpdateTitle();
     void UpdateUndoActions();
     void ShowReadError(const TDbStatus& status, const QString& path);
     void Help();
@@ -202,7 +218,8 @@ private:
     TLanguageManager* m_languages = nullptr;
     std::unique_ptr<TFormTexts> m_formTexts;
     std::vector<TRibbonGroup*> m_groups;
-    std::vector<QAction*> m_ribbonActions;
+    std::vector<TRibbonItem> m_ribbonLayout;
+    std::vector<QAction*> m_actions; // the ribbon's commands
     QLabel* m_statusText = nullptr;
     bool m_shown = false;
 
@@ -214,7 +231,9 @@ private:
     QAction* m_save = nullptr;
     QAction* m_undo = nullptr;
     QAction* m_redo = nullptr;
-    THistory m_history;
+    TEditorSession m_session{m_db};
+    int m_rowBeforeEdit = -1; // the focused row of the grid a delete keeps the focus in
+    QString m_caption;        // the window's caption in the current language
     QAction* m_settings = nullptr;
     QAction* m_dvbs = nullptr;
     QAction* m_dvbt = nullptr;

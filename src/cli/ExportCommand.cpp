@@ -1,4 +1,5 @@
-// db6 export: the whole database as JSON, or one list as CSV with the texts the editor's grid shows.
+// db6 export: the whole database as JSON, one list as CSV with the texts the editor's grid shows, or the
+// satellites and transponders as satellites.xml.
 
 #include "cli/Command.h"
 #include "database/DatabaseFile.h"
@@ -7,8 +8,11 @@
 #include "database/NumberText.h"
 #include "database/TextConstants.h"
 #include "interchange/DatabaseJson.h"
+#include "interchange/TuningFormats.h"
+#include "interchange/TuningMerge.h"
 #include "interchange/sheets/SheetWriter.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iostream>
 #include <map>
@@ -70,9 +74,38 @@ int ExportCsv(const TCommandLine& line) {
     return 0;
 }
 
+// The satellites and their transponders as satellites.xml, which db6 update reads back to the same.
+int ExportSatellitesXml(const TCommandLine& line) {
+    if (line.args.size() != 2)
+        return WrongArguments();
+    const std::string& in = line.args[0];
+    const std::string& out = line.args[1];
+    auto db = std::make_unique<TDatabase>();
+    if (const TDbStatus status = ReadDatabase(in, *db); !status.ok())
+        return Fail(status, in);
+    const std::string xml = WriteSatellitesXml(TuningSetFromDatabase(*db));
+    // A transponder whose satellite is past the end of the list has no <sat> to stand in.
+    const auto orphans = std::count_if(db->TPList.begin(), db->TPList.begin() + db->TPCount,
+                                       [&](const TTPRec& tp) { return tp.SatIndex >= db->SatCount; });
+    if (orphans > 0)
+        std::fprintf(stderr, "warning: %td transponders belong to no satellite of the list and are left out\n",
+                     orphans);
+    if (out == "-") {
+        if (std::fwrite(xml.data(), 1, xml.size(), stdout) != xml.size() || std::fflush(stdout) != 0)
+            return Fail(TDbStatus::FromErrno(errno, "standard output"));
+        return 0;
+    }
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(xml.data());
+    if (const TFileWrite write = ReplaceFile(out, {bytes, xml.size()}); !write.ok())
+        return Fail(write, out);
+    return 0;
+}
+
 int Export(const TCommandLine& line) {
     if (line.Has("--csv"))
         return ExportCsv(line);
+    if (line.Has("--satellites-xml"))
+        return ExportSatellitesXml(line);
     if (line.args.size() != 2)
         return WrongArguments();
     const std::string& in = line.args[0];
@@ -102,7 +135,7 @@ int Export(const TCommandLine& line) {
     return 0;
 }
 
-constexpr TOption kExportOptions[] = {{"--csv"}};
+constexpr TOption kExportOptions[] = {{"--csv"}, {"--satellites-xml", false}};
 const TCommand kExport{
     50, "export",
     "  export FILE OUT\n"
@@ -110,7 +143,10 @@ const TCommand kExport{
     "  export --csv LIST FILE OUT\n"
     "                 write one list as CSV with the columns and texts the editor's grid shows; LIST is\n"
     "                 lnbs, satellites, transponders, channels-s, plan-t N, plan-c N, channels-t or\n"
-    "                 channels-c (N: the plan's number, 1 to 30)\n",
+    "                 channels-c (N: the plan's number, 1 to 30)\n"
+    "  export --satellites-xml FILE OUT\n"
+    "                 write the satellites and transponders of FILE as satellites.xml to OUT (- for standard\n"
+    "                 output)\n",
     kExportOptions, Export};
 
 } // namespace

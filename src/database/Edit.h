@@ -1,11 +1,11 @@
 #pragma once
 
-// One change to the store, as a command hands it to the editor: its name, the lists it touches and how,
-// the mutation itself, and where the focus goes afterwards. The editor runs every change through one
-// place (TEditorContext::Apply), which marks the database modified and refreshes exactly the views that
-// show what was touched.
+// One change to the store, as an editing command makes it: its name, the lists it touches and how, the
+// mutation itself, and where the focus goes afterwards. The edit functions (Edits.h) build every change the
+// editor makes; the editing session (EditorSession.h) runs it, keeps it for undo and tells the views.
 
 #include "database/Lists.h"
+#include "database/TextConstants.h"
 
 #include <functional>
 #include <string>
@@ -47,14 +47,27 @@ struct TFocus {
     static TFocus SameRowOf(TListId list) { return {Kind::SameRow, list, -1}; }
 };
 
+// What a step is called where Undo and Redo name it: `one` for a single record, `many` (with %1 for the
+// count) for several, in the interface language.
+struct TEditLabel {
+    TextId one = TextId::EditChange;
+    TextId many = TextId::EditChange;
+    int count = 1;
+};
+std::string LabelText(const TTextConstants& texts, const TEditLabel& label);
+
 struct TEdit {
-    std::string label; // what the step is called: "delete 3 channels"
+    TEditLabel label;
     std::vector<TTouched> touched;
     std::function<void(TDatabase&)> mutate;
     TFocus focus;
     // The record to focus when the change is undone (a deleted record comes back there); -1: the record
     // the change touched, or its neighbour.
     int undoFocus = -1;
+    // The records shown selected after an undo (the records a multi-delete took come back selected) and
+    // after a redo; empty: only the focused one.
+    std::vector<int> undoSelect = {};
+    std::vector<int> redoSelect = {};
 };
 
 } // namespace db

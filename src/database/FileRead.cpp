@@ -83,22 +83,6 @@ int ReadDirect(int fd, std::size_t limit, std::vector<std::uint8_t>& out, bool& 
 
 } // namespace
 
-std::size_t FileSizeLimit(TFileKind kind) {
-    switch (kind) {
-    case TFileKind::Database:
-        return kMiB;
-    case TFileKind::Settings:
-    case TFileKind::Filter:
-        return kMiB;
-    case TFileKind::Language:
-        return 16 * kMiB;
-    case TFileKind::Json:
-    case TFileKind::Tuning:
-        return 64 * kMiB;
-    }
-    return kMiB;
-}
-
 TDbStatus ReadFileGuarded(const std::string& path, TFileKind kind, std::vector<std::uint8_t>& out) {
     return ReadFileGuarded(path, FileSizeLimit(kind), out);
 }

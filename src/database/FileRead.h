@@ -24,7 +24,21 @@ enum class TFileKind {
     Tuning,   // a tuning list (satellites.xml, channels.conf, ...)
 };
 
-std::size_t FileSizeLimit(TFileKind kind);
+constexpr std::size_t FileSizeLimit(TFileKind kind) {
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    switch (kind) {
+    case TFileKind::Database:
+    case TFileKind::Settings:
+    case TFileKind::Filter:
+        return kMiB;
+    case TFileKind::Language:
+        return 16 * kMiB;
+    case TFileKind::Json:
+    case TFileKind::Tuning:
+        return 64 * kMiB;
+    }
+    return kMiB;
+}
 
 // The whole of the file at `path` (links followed) into `out`. Refused before anything is read, with a
 // message naming `path`: anything but a regular file ("... is not a regular file"; opened without waiting

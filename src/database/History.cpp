@@ -138,8 +138,9 @@ bool DiffersOnlyIn(const TDatabase& before, const TDatabase& after, std::span<co
     return same(at, sizeof(TDatabase));
 }
 
-void THistory::Push(const TDatabase& db, const TEdit& edit) {
+THistory::TStep THistory::Capture(const TDatabase& db, const TEdit& edit) {
     TStep step;
+    step.serial = m_nextSerial++;
     step.label = edit.label;
     step.touched = edit.touched;
     step.regions = RegionsOf(edit.touched);
@@ -171,12 +172,72 @@ void THistory::Push(const TDatabase& db, const TEdit& edit) {
         step.undoFocus = edit.undoFocus;
     if (step.redoFocus < 0)
         step.redoFocus = step.undoFocus;
+    step.undoSelect = edit.undoSelect;
+    step.redoSelect = edit.redoSelect;
+    return step;
+}
 
+bool THistory::Changed(const TDatabase& db, const TStep& step) {
+    auto kept = step.bytes.begin();
+    for (const TRegion& r : step.regions) {
+        if (!std::equal(StoreBytes(db) + r.offset, StoreBytes(db) + r.offset + r.size, kept))
+            return true;
+        kept += static_cast<std::ptrdiff_t>(r.size);
+    }
+    return false;
+}
+
+void THistory::Commit(TStep step) {
     for (const TStep& s : m_redo)
         m_bytes -= s.bytes.size();
     m_redo.clear();
     m_bytes += step.bytes.size();
     m_undo.push_back(std::move(step));
+    Trim();
+}
+
+void THistory::Widen(const TDatabase& db, const TEdit& edit) {
+    if (m_undo.empty())
+        return;
+    TStep& step = m_undo.back();
+    std::vector<TTouched> touched = step.touched;
+    touched.insert(touched.end(), edit.touched.begin(), edit.touched.end());
+    std::vector<TRegion> regions = RegionsOf(touched);
+    // Every byte of the widened regions: from the step where it held it, otherwise from the store.
+    std::vector<std::uint8_t> bytes;
+    std::size_t size = 0;
+    for (const TRegion& r : regions)
+        size += r.size;
+    bytes.reserve(size);
+    std::size_t old = 0;    // the step's region at or after the byte being copied
+    std::size_t oldPos = 0; // where that region's bytes start in step.bytes
+    for (const TRegion& r : regions) {
+        for (std::size_t at = r.offset; at < r.offset + r.size;) {
+            while (old < step.regions.size() && step.regions[old].offset + step.regions[old].size <= at) {
+                oldPos += step.regions[old].size;
+                ++old;
+            }
+            const std::size_t end = r.offset + r.size;
+            if (old < step.regions.size() && step.regions[old].offset <= at) {
+                const TRegion& o = step.regions[old];
+                const std::size_t until = std::min(end, o.offset + o.size);
+                const auto from = step.bytes.begin() + static_cast<std::ptrdiff_t>(oldPos + (at - o.offset));
+                bytes.insert(bytes.end(), from, from + static_cast<std::ptrdiff_t>(until - at));
+                at = until;
+            } else {
+                const std::size_t until = old < step.regions.size() ? std::min(end, step.regions[old].offset) : end;
+                bytes.insert(bytes.end(), StoreBytes(db) + at, StoreBytes(db) + until);
+                at = until;
+            }
+        }
+    }
+    m_bytes += bytes.size();
+    m_bytes -= step.bytes.size();
+    step.touched = std::move(touched);
+    step.regions = std::move(regions);
+    step.bytes = std::move(bytes);
+    if (edit.focus.kind == TFocus::Kind::Record)
+        step.redoFocus = edit.focus.record;
     Trim();
 }
 
@@ -210,12 +271,18 @@ void THistory::Clear() {
     m_undo.clear();
     m_redo.clear();
     m_bytes = 0;
+    // Serials go on: a state of the store before the clear is never mistaken for one after it.
+    m_base = m_nextSerial++;
+    m_dropped = 0;
 }
 
 void THistory::Trim() {
-    while (!m_undo.empty() && (m_undo.size() > kMaxSteps || m_bytes > kMaxBytes)) {
+    // The newest step stays whatever its size: an undo of the last change is always possible.
+    while (m_undo.size() > 1 && (m_undo.size() > kMaxSteps || m_bytes > kMaxBytes)) {
         m_bytes -= m_undo.front().bytes.size();
+        m_base = m_undo.front().serial; // with no step left to undo, the store is as it left it
         m_undo.pop_front();
+        ++m_dropped;
     }
 }
 

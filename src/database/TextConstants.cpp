@@ -1,7 +1,5 @@
 #include "database/TextConstants.h"
 
-#include <vector>
-
 namespace db {
 
 std::string TTextConstants::Text(TextId id) const {
@@ -23,16 +21,10 @@ std::string TTextConstants::Format(TextId id, std::initializer_list<std::string_
     return FormatText(Text(id), args);
 }
 
-std::string FormatText(std::string_view pattern, std::initializer_list<std::string_view> args) {
-    return FormatText(pattern, std::span<const std::string_view>(args.begin(), args.size()));
-}
+namespace {
 
-std::string FormatText(std::string_view pattern, std::span<const std::string> args) {
-    std::vector<std::string_view> views(args.begin(), args.end());
-    return FormatText(pattern, std::span<const std::string_view>(views));
-}
-
-std::string FormatText(std::string_view pattern, std::span<const std::string_view> args) {
+template <class Args>
+std::string Fill(std::string_view pattern, const Args& args) {
     std::string out;
     out.reserve(pattern.size());
     for (std::size_t i = 0; i < pattern.size(); ++i) {
@@ -46,13 +38,23 @@ std::string FormatText(std::string_view pattern, std::span<const std::string_vie
             out += '%';
             ++i;
         } else if (next >= '1' && next <= '9' && static_cast<std::size_t>(next - '1') < args.size()) {
-            out += args[static_cast<std::size_t>(next - '1')];
+            out += *(args.begin() + (next - '1'));
             ++i;
         } else {
             out += c;
         }
     }
     return out;
+}
+
+} // namespace
+
+std::string FormatText(std::string_view pattern, std::initializer_list<std::string_view> args) {
+    return Fill(pattern, args);
+}
+
+std::string FormatText(std::string_view pattern, std::span<const std::string> args) {
+    return Fill(pattern, args);
 }
 
 void TTextConstants::SetTranslation(std::string_view key, std::string text) {

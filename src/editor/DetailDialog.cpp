@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace editor {
 
 using namespace db;
@@ -48,12 +50,7 @@ TDetailDialog::TDetailDialog(TEditorContext& context, const QString& objectName,
 }
 
 int TDetailDialog::SlotOf(const QWidget* control) const {
-    const QByteArray name = control->objectName().toLatin1();
-    for (const TRowSlot& s : m_slots) {
-        if (name == s.control)
-            return s.slot;
-    }
-    qFatal("%s: the row of %s has no slot in the dialog's table", qPrintable(objectName()), name.constData());
+    return RowSlotOf(m_slots, control->objectName(), objectName());
 }
 
 int TDetailDialog::AddRow(const QString& caption, QWidget* control, QWidget* trailing) {
@@ -146,24 +143,18 @@ void TDetailDialog::LoadNo(TSpinEdit* no, int index, int count) {
     no->SetStoredValue(index + 1);
 }
 
-TEdit TDetailDialog::RecordEdit(std::string label, TListId list, int editIndex, const TSpinEdit* no,
-                                std::function<void(TDatabase&)> store,
-                                std::function<void(TDatabase&, std::size_t, std::size_t)> move, int plan) {
-    const int n = static_cast<int>(no->StoredValue()) - 1;
-    TEdit edit{std::move(label), {TTouched::Record(list, n, plan)}, {}, {}};
-    if (n == editIndex) {
-        edit.mutate = std::move(store);
-        return edit;
-    }
-    edit.touched.push_back(TTouched::Reordered(list, plan));
-    edit.mutate = [store = std::move(store), move = std::move(move), from = static_cast<std::size_t>(editIndex),
-                   to = static_cast<std::size_t>(n)](TDatabase& db) {
-        store(db);
-        move(db, from, to);
-    };
-    edit.focus = TFocus::OnRecord(list, n);
-    edit.undoFocus = editIndex; // undone, the record is back where it was
-    return edit;
+bool TDetailDialog::ApplyEdit(const TEdit& edit) {
+    const std::uint64_t step = std::exchange(m_insertStep, 0);
+    return step ? m_context.Amend(step, edit) : m_context.Apply(edit);
+}
+
+int TDetailDialog::NewPosition(const TSpinEdit* no) {
+    return static_cast<int>(no->StoredValue()) - 1;
+}
+
+void TDetailDialog::done(int result) {
+    m_insertStep = 0;
+    QDialog::done(result);
 }
 
 QPushButton* TDetailDialog::Finish(const QString& okName) {

@@ -5,6 +5,7 @@
 // way stores nothing.
 
 #include "database/Edit.h"
+#include "widgets/FormTexts.h"
 
 #include <QDialog>
 
@@ -30,15 +31,8 @@ using namespace widgets;
 
 class TEditorContext;
 
-// Where a row's texts live in the dialog's section of a language file: its slot s gives 10 + s for the
-// caption, 100 + s for the items of its list, 200 + s for the unit of its number field and 300 + s for the
-// items of a list beside the control. Language files store these numbers, so a slot never changes: a new
-// row takes a new slot, wherever it stands in the dialog.
-struct TRowSlot {
-    const char* control; // the row's control, by object name
-    int slot;
-};
-
+// A row's slot (see TRowSlot in FormTexts.h) gives 10 + s for its caption, 100 + s for the items of its
+// list, 200 + s for the unit of its number field and 300 + s for the items of a list beside the control.
 class TDetailDialog : public QDialog {
     Q_OBJECT
 public:
@@ -85,12 +79,17 @@ protected:
 
     TEditorContext& m_context;
 
-    // The change every OK makes: `store` writes the dialog's values into record `editIndex`; when "No" names
-    // another position the record then moves there with `move`, the records it refers to following, and the
-    // grid's focus goes with it.
-    static TEdit RecordEdit(std::string label, TListId list, int editIndex, const TSpinEdit* no,
-                            std::function<void(TDatabase&)> store,
-                            std::function<void(TDatabase&, std::size_t from, std::size_t to)> move, int plan = -1);
+    // Runs the change OK makes: as part of the insert that opened the dialog on a new record (one command,
+    // one undo step), or as a step of its own.
+    bool ApplyEdit(const TEdit& edit);
+    // The new position "No" asks for, 0-based.
+    static int NewPosition(const TSpinEdit* no);
+
+public:
+    // The step of the insert that made the record the dialog is opened on (see ApplyEdit); a dialog closed
+    // without OK leaves that step as it is.
+    void SetInsertStep(std::uint64_t step) { m_insertStep = step; }
+    void done(int result) override;
 
 private:
     int SlotOf(const QWidget* control) const;
@@ -105,6 +104,7 @@ private:
     QPushButton* m_ok = nullptr;
     std::unique_ptr<TFormTexts> m_texts;
     std::span<const TRowSlot> m_slots;
+    std::uint64_t m_insertStep = 0;
 };
 
 } // namespace editor

@@ -5,6 +5,7 @@
 // reachable from the subsystems.
 
 #include "database/Edit.h"
+#include "database/EditorSession.h"
 
 #include <QLocale>
 
@@ -29,9 +30,13 @@ public:
     virtual ~TEditorContext() = default;
 
     virtual const TDatabase& Db() const = 0;
-    // Runs the change on the store, marks the database modified, refreshes the views of the touched lists
-    // and puts the focus where the edit asks.
-    virtual void Apply(const TEdit& edit) = 0;
+    // The editing session every change goes through; views listen to it to refresh themselves.
+    virtual TEditorSession& Session() = 0;
+    // Runs the change through the session (one undo step), with the focus where the edit asks. False when
+    // it changed nothing (no step, the modified state as it was).
+    virtual bool Apply(const TEdit& edit) = 0;
+    // Runs the change as part of step `step` (see TEditorSession::Amend).
+    virtual bool Amend(std::uint64_t step, const TEdit& edit) = 0;
 
     virtual const TTextConstants& Texts() const = 0;
     // Where forms register their translatable texts.

@@ -1,6 +1,7 @@
 #include "editor/GridPage.h"
 
 #include "database/DatabaseOps.h"
+#include "database/Edits.h"
 #include "database/TextConstants.h"
 #include "widgets/Prompter.h"
 
@@ -251,68 +252,21 @@ void TGridPage::Refresh(std::span<const TTouched> touched) {
     m_grid->EndUpdate();
 }
 
-void TGridPage::EnableMoving(const std::string& one, const std::string& many) {
-    m_grid->SetMoveHandler([this, one, many](const std::vector<int>& records, TGridView::Move move, int target) {
-        const std::size_t count = m_table.count(CellContext());
-        std::vector<std::size_t> order;
-        switch (move) {
-        case TGridView::Move::Up:
-            order = StepMoveOrder(count, records, -1);
-            break;
-        case TGridView::Move::Down:
-            order = StepMoveOrder(count, records, +1);
-            break;
-        case TGridView::Move::Top:
-            order = BlockMoveOrder(count, records, 0);
-            break;
-        case TGridView::Move::Bottom:
-            order = BlockMoveOrder(count, records, count);
-            break;
-        case TGridView::Move::Before:
-            order = BlockMoveOrder(count, records, static_cast<std::size_t>(std::max(0, target)));
-            break;
-        }
-        std::vector<int> moved(count); // old position -> new
-        bool changes = false;
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            moved[order[i]] = static_cast<int>(i);
-            changes = changes || order[i] != i;
-        }
-        if (!changes)
-            return; // already there: no step to undo
-        std::vector<int> now;
-        for (const int r : records)
-            now.push_back(moved[static_cast<std::size_t>(r)]);
-        const int focused = m_grid->FocusedRecordIndex();
-        const int focus = focused >= 0 && std::find(records.begin(), records.end(), focused) != records.end()
-                              ? moved[static_cast<std::size_t>(focused)]
-                              : now.front();
-        const std::string label =
-            records.size() == 1 ? "move " + one : "move " + std::to_string(records.size()) + " " + many;
-        const TListId list = m_table.list;
-        const int plan = Plan();
-        m_context.Apply({label,
-                         {TTouched::Reordered(list, plan)},
-                         [list, plan, order](TDatabase& db) { ReorderList(db, list, plan, order); },
-                         TFocus::OnRecord(list, focus),
-                         records.front()});
-        m_grid->SelectRecords(now, focus);
+void TGridPage::EnableMoving() {
+    m_grid->SetMoveHandler([this](const std::vector<int>& records, TGridView::Move move, int target) {
+        static constexpr TMove kMoves[] = {TMove::Up, TMove::Down, TMove::Top, TMove::Bottom, TMove::Before};
+        if (const std::optional<TEdit> edit =
+                MoveRecordsEdit(m_context.Db(), m_table.list, Plan(), records, kMoves[static_cast<int>(move)], target,
+                                m_grid->FocusedRecordIndex()))
+            m_context.Apply(*edit);
     });
 }
 
-void TGridPage::DeleteSelected(const QString& question, const std::string& noun,
-                               std::function<void(TDatabase&, const std::vector<int>&)> remove) {
+void TGridPage::DeleteSelected(const QString& question) {
     const QList<int> selected = m_grid->SelectedRecordIndexes();
     if (selected.isEmpty() || !m_context.Prompter().Confirm(m_context.Window(), question))
         return;
-    std::vector<int> records(selected.begin(), selected.end());
-    const std::string label = "delete " + std::to_string(records.size()) + " " + noun;
-    const int first = *std::min_element(records.begin(), records.end()); // undone, the focus goes back there
-    m_context.Apply({label,
-                     {TTouched::Changed(m_table.list, Plan())},
-                     [records = std::move(records), remove = std::move(remove)](TDatabase& db) { remove(db, records); },
-                     TFocus::SameRowOf(m_table.list),
-                     first});
+    m_context.Apply(DeleteRecordsEdit(m_table.list, Plan(), std::vector<int>(selected.begin(), selected.end())));
 }
 
 QMenu* MakeGridMenu(TGridView* grid, const char* name, const std::array<const char*, 3>& items,

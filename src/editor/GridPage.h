@@ -49,15 +49,13 @@ public:
     // list's texts only the columns, that the touched lists can have changed.
     void Refresh(std::span<const TTouched> touched);
 
-    // Lets the user move the grid's records (keys, drag and drop): each move is one change, named "move
-    // <one>" or "move N <many>", after which the moved records stay selected.
-    void EnableMoving(const std::string& one, const std::string& many);
+    // Lets the user move the grid's records (keys, drag and drop): each move is one change, after which the
+    // moved records stay selected.
+    void EnableMoving();
 
     // The multi-delete of the selected records: nothing without a selection; otherwise ask `question` and
-    // remove the records with `remove`, as one change named "delete N <noun>", keeping the focus on the
-    // same visible row (the last one when fewer remain).
-    void DeleteSelected(const QString& question, const std::string& noun,
-                        std::function<void(TDatabase&, const std::vector<int>&)> remove);
+    // remove them as one change, keeping the focus on the same visible row (the last one when fewer remain).
+    void DeleteSelected(const QString& question);
 
 private:
     class TCellConverter;

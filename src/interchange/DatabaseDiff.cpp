@@ -1,6 +1,7 @@
 #include "interchange/DatabaseDiff.h"
 
 #include "interchange/DatabaseJson.h"
+#include "interchange/Identity.h"
 #include "interchange/NamedFields.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include <cstring>
 #include <span>
 #include <string_view>
-#include <unordered_map>
 
 namespace ix {
 
@@ -26,7 +26,9 @@ using namespace db;
 //     only shifted is still the same channel.
 //  2. Same identity. Of the rest, records with the same identifying fields are paired in order (a
 //     transponder is its satellite, frequency and polarity; a satellite channel its transponder and
-//     service id; see IdentityOf). These records changed.
+//     service id; see IdentityKey). These records changed. Channels are known as merging knows them
+//     (Identity.h); the other lists keep stricter identities of their own, since a diff explains one
+//     edit: a transponder retuned by 1 MHz is the same transponder changed, found in step 4, not a match.
 //  3. Moves. The pairs are sorted by their position in A; the longest run of them whose positions in B
 //     also increase kept their order. Every other pair is a record that was moved. This is the smallest
 //     set of moves that explains the new order, and a shift caused by inserts or deletes is no move.
@@ -136,9 +138,8 @@ public:
     void List(const char* key, const std::array<T, N>& listA, const Count& countA, const char* noun, const char*) {
         const auto& listB = InB(listA);
         const Count& countB = InB(countA);
-        std::vector<int> aToB = DiffList(
-            key, noun, std::span(listA.data(), countA), std::span(listB.data(), countB),
-            [](FieldCollector& c, const T& r) { named::Fields(c, r); }, IdentityOf(T{}));
+        std::vector<int> aToB = DiffList(key, noun, std::span(listA.data(), countA), std::span(listB.data(), countB),
+                                         [](FieldCollector& c, const T& r) { named::Fields(c, r); });
         // Later lists refer into these three by position.
         if constexpr (std::is_same_v<T, TLNBRec>)
             m_aToB[TargetIndex(TRefTarget::LNB)] = std::move(aToB);
@@ -188,8 +189,7 @@ public:
             DiffList(
                 std::string(key) + " " + Label("plan", p, hb), "entry", std::span(pa.Entries.data(), pa.EntryCount),
                 std::span(pb.Entries.data(), pb.EntryCount),
-                [band](FieldCollector& c, const TFreqEntry& e) { named::EntryFields(c, e, band); },
-                IdentityOf(TFreqEntry{}), header);
+                [band](FieldCollector& c, const TFreqEntry& e) { named::EntryFields(c, e, band); }, header);
         }
     }
 
@@ -211,16 +211,17 @@ private:
     // References as comparable numbers: a reference of A as the position in B of the record it points at,
     // one of B as it is. A target that has no partner in B, and a reference past the end of its list,
     // become values that no valid reference of B can equal.
-    std::int64_t RefInB(const TField& f, bool fromA) const {
-        const std::size_t t = TargetIndex(f.target);
+    std::int64_t RefInB(const TField& f, bool fromA) const { return RefInB(f.target, f.value, fromA); }
+    std::int64_t RefInB(TRefTarget target, std::int64_t value, bool fromA) const {
+        const std::size_t t = TargetIndex(target);
         const std::size_t count = fromA ? m_countA[t] : m_countB[t];
-        if (static_cast<std::size_t>(f.value) >= count)
-            return -1'000'000 - f.value; // past the end: equal only to the same stale value
+        if (static_cast<std::size_t>(value) >= count)
+            return -1'000'000 - value; // past the end: equal only to the same stale value
         if (!fromA)
-            return f.value;
+            return value;
         const std::vector<int>& map = m_aToB[t];
-        const int inB = static_cast<std::size_t>(f.value) < map.size() ? map[static_cast<std::size_t>(f.value)] : -1;
-        return inB >= 0 ? inB : -1 - f.value;
+        const int inB = static_cast<std::size_t>(value) < map.size() ? map[static_cast<std::size_t>(value)] : -1;
+        return inB >= 0 ? inB : -1 - value;
     }
 
     // The fields of a record as one string of bytes, references translated: equal strings mean equal
@@ -317,37 +318,29 @@ private:
             m_out.push_back("  " + line);
     }
 
-    static std::span<const std::string_view> IdentityOf(const TLNBRec&) { return kByName; }
-    static std::span<const std::string_view> IdentityOf(const TSATRec&) { return kByName; }
-    static std::span<const std::string_view> IdentityOf(const TTPRec&) { return kTransponder; }
-    static std::span<const std::string_view> IdentityOf(const TChannelSRec&) { return kChannelS; }
-    static std::span<const std::string_view> IdentityOf(const TChannelTRec&) { return kChannelTC; }
-    static std::span<const std::string_view> IdentityOf(const TChannelCRec&) { return kChannelTC; }
-    static std::span<const std::string_view> IdentityOf(const TFreqEntry&) { return kByName; }
-    static constexpr std::string_view kByName[] = {"Name"};
-    static constexpr std::string_view kTransponder[] = {"SatIndex", "Frequency", "Polarity"};
-    static constexpr std::string_view kChannelS[] = {"TPIndex", "SID"};
-    static constexpr std::string_view kChannelTC[] = {"Frequency", "Name"};
-
-    // Pairs records of A with records of B whose keys are equal, in order, among those still unpaired.
-    static void PairByKey(const std::vector<std::string>& keysA, const std::vector<std::string>& keysB,
-                          std::vector<int>& aToB, std::vector<int>& bToA) {
-        std::unordered_map<std::string_view, std::vector<int>> waiting;
-        for (std::size_t j = keysB.size(); j-- > 0;)
-            if (bToA[j] < 0)
-                waiting[keysB[j]].push_back(static_cast<int>(j)); // reversed: the earliest is at the back
-        for (std::size_t i = 0; i < keysA.size(); ++i) {
-            if (aToB[i] >= 0)
-                continue;
-            const auto it = waiting.find(keysA[i]);
-            if (it == waiting.end() || it->second.empty())
-                continue;
-            const int j = it->second.back();
-            it->second.pop_back();
-            aToB[i] = j;
-            bToA[static_cast<std::size_t>(j)] = static_cast<int>(i);
-        }
+    // The key of step 2: records with equal keys are the same record.
+    void IdentityKey(std::string& out, const TLNBRec&, const TFields& f, bool fromA) const {
+        Canon(out, f, fromA, kByName);
     }
+    void IdentityKey(std::string& out, const TSATRec&, const TFields& f, bool fromA) const {
+        Canon(out, f, fromA, kByName);
+    }
+    void IdentityKey(std::string& out, const TTPRec&, const TFields& f, bool fromA) const {
+        Canon(out, f, fromA, kTransponder);
+    }
+    void IdentityKey(std::string& out, const TFreqEntry&, const TFields& f, bool fromA) const {
+        Canon(out, f, fromA, kByName);
+    }
+    void IdentityKey(std::string& out, const TChannelSRec& r, const TFields&, bool fromA) const {
+        out.clear();
+        ChannelSIdentity(out, r, RefInB(TRefTarget::Transponder, r.TPIndex, fromA));
+    }
+    void IdentityKey(std::string& out, const TBandChannelRec& r, const TFields&, bool) const {
+        out.clear();
+        BandChannelIdentity(out, r);
+    }
+    static constexpr const auto& kByName = identity::kByName;
+    static constexpr const auto& kTransponder = identity::kTransponder;
 
     // Which pairs kept their order: a longest increasing run of B positions, taken in A order.
     static std::vector<bool> KeptOrder(const std::vector<int>& aToB) {
@@ -435,8 +428,7 @@ private:
 
     template <class T, class FieldsFn>
     std::vector<int> DiffList(const std::string& heading, std::string_view noun, std::span<const T> a,
-                              std::span<const T> b, FieldsFn fields, std::span<const std::string_view> identity,
-                              std::vector<std::string> header = {}) {
+                              std::span<const T> b, FieldsFn fields, std::vector<std::string> header = {}) {
         std::vector<TFields> fa(a.size());
         std::vector<TFields> fb(b.size());
         for (std::size_t i = 0; i < a.size(); ++i) {
@@ -452,13 +444,16 @@ private:
         std::vector<int> bToA(b.size(), -1);
         std::vector<std::string> keysA(a.size());
         std::vector<std::string> keysB(b.size());
-        for (const auto only : {std::span<const std::string_view>{}, identity}) {
-            for (std::size_t i = 0; i < a.size(); ++i)
-                Canon(keysA[i], fa[i], true, only);
-            for (std::size_t j = 0; j < b.size(); ++j)
-                Canon(keysB[j], fb[j], false, only);
-            PairByKey(keysA, keysB, aToB, bToA);
-        }
+        for (std::size_t i = 0; i < a.size(); ++i)
+            Canon(keysA[i], fa[i], true);
+        for (std::size_t j = 0; j < b.size(); ++j)
+            Canon(keysB[j], fb[j], false);
+        PairByKey(keysA, keysB, aToB, bToA);
+        for (std::size_t i = 0; i < a.size(); ++i)
+            IdentityKey(keysA[i], a[i], fa[i], true);
+        for (std::size_t j = 0; j < b.size(); ++j)
+            IdentityKey(keysB[j], b[j], fb[j], false);
+        PairByKey(keysA, keysB, aToB, bToA);
         const std::vector<bool> kept = KeptOrder(aToB);
         std::vector<int> afterMoves = aToB;
         PairInPlace(kept, fa, fb, aToB, bToA);

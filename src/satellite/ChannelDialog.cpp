@@ -2,6 +2,7 @@
 
 #include "database/Database.h"
 #include "database/DatabaseOps.h"
+#include "database/Edits.h"
 #include "database/TextConstants.h"
 #include "database/ValueLabels.h"
 #include "editor/EditorContext.h"
@@ -110,8 +111,7 @@ bool TF_Channels::cxButton1Click() {
         r.TPIndex = static_cast<std::uint16_t>(m_tpIndexMap[static_cast<std::size_t>(m_tp->currentIndex())]);
     } else if (m_satelliteChanged) {
         m_context.Prompter().Inform(this, windowTitle(),
-                                    QStringLiteral("The chosen satellite has no transponder. Choose another "
-                                                   "satellite, or add a transponder to this one first."));
+                                    QString::fromStdString(m_context.Texts().Text(TextId::SatelliteHasNoTransponder)));
         return false;
     }
     const auto values = ReadLow16Fields(QList<QLineEdit*>{m_sid} + m_service.Pids(), m_context.Prompter(), this);
@@ -122,9 +122,7 @@ bool TF_Channels::cxButton1Click() {
     r.SID = (*values)[0];
     m_service.Store(r, {(*values)[1], (*values)[2], (*values)[3]});
     const int index = m_editIndex;
-    m_context.Apply(RecordEdit(
-        "edit channel", TListId::ChannelsS, index, m_no,
-        [index, r](TDatabase& db) { db.ChannelsS.at(static_cast<std::size_t>(index)) = r; }, &MoveChannelS));
+    ApplyEdit(ChannelSEdit(index, r, NewPosition(m_no)));
     return true;
 }
 

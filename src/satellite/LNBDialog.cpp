@@ -1,6 +1,7 @@
 #include "satellite/LNBDialog.h"
 
 #include "database/Database.h"
+#include "database/Edits.h"
 #include "database/TextConstants.h"
 #include "editor/EditorContext.h"
 #include "editor/NameFields.h"
@@ -92,10 +93,7 @@ bool TF_LNB::cxB_UpdateClick() {
     for (int i = 0; i < 5; ++i)
         *fields[i] = static_cast<std::uint16_t>(m_freq[i]->StoredValue());
     const int index = m_editIndex;
-    m_context.Apply({"edit LNB",
-                     {TTouched::Record(TListId::LNBs, index)},
-                     [index, r](TDatabase& db) { db.LNBList.at(static_cast<std::size_t>(index)) = r; },
-                     {}});
+    ApplyEdit(LNBEdit(index, r));
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "database/Database.h"
 #include "database/DatabaseOps.h"
+#include "database/Edits.h"
 #include "database/TextConstants.h"
 #include "editor/EditorContext.h"
 #include "editor/NameFields.h"
@@ -117,9 +118,7 @@ bool TF_SAT::cxButton1Click() {
     // The orbit is rounded to the nearest tenth, not truncated.
     r.Orbit = MakeOrbit(m_orbit->StoredValueRounded(), (m_orbitDir->Code() & 1) != 0);
     const int index = m_editIndex;
-    m_context.Apply(RecordEdit(
-        "edit satellite", TListId::Satellites, index, m_no,
-        [index, r](TDatabase& db) { db.SatList.at(static_cast<std::size_t>(index)) = r; }, &MoveSatellite));
+    ApplyEdit(SatelliteEdit(index, r, NewPosition(m_no)));
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "database/Database.h"
 #include "database/DatabaseOps.h"
+#include "database/Edits.h"
 #include "database/TextConstants.h"
 #include "satellite/ChannelDialog.h"
 #include "satellite/LNBDialog.h"
@@ -44,28 +45,34 @@ TSatellitePages::TSatellitePages(TEditorContext& context, QObject* parent)
     channel->SetMultiSelect(true);
     channel->SetEmptyText(QStringLiteral("  "));
     // Satellites, transponders and channels can be moved; LNBs stay in place.
-    m_sat->EnableMoving("satellite", "satellites");
-    m_tp->EnableMoving("transponder", "transponders");
-    m_channel->EnableMoving("channel", "channels");
+    m_sat->EnableMoving();
+    m_tp->EnableMoving();
+    m_channel->EnableMoving();
 
     m_pmSatellites =
         MakeGridMenu(sat, "pmSatellites", {"Insert1", "DeleteSatelitte1", "Edit1"},
-                     {[this] { Insert1Click(); }, [this] { DeleteSatelitte1Click(); }, [this] { Edit1Click(); }},
+                     {[this] { InsertSatellite(); }, [this] { DeleteSatellite(); }, [this] { EditSatellite(); }},
                      [this] { pmSatellitesPopup(); });
-    m_pmTPs = MakeGridMenu(tp, "pmTPs", {"Insert2", "Delete1", "Edit2"},
-                           {[this] { Insert2Click(); }, [this] { Delete1Click(); }, [this] { Edit2Click(); }},
-                           [this] { pmTPsPopup(); });
+    m_pmTPs =
+        MakeGridMenu(tp, "pmTPs", {"Insert2", "Delete1", "Edit2"},
+                     {[this] { InsertTransponder(); }, [this] { DeleteTransponder(); }, [this] { EditTransponder(); }},
+                     [this] { pmTPsPopup(); });
     m_pmChannels = MakeGridMenu(channel, "pmChannels", {"Insert3", "Delete2", "Edit3"},
-                                {[this] { Insert3Click(); }, [this] { Delete2Click(); }, [this] { Edit3Click(); }},
+                                {[this] { InsertChannel(); }, [this] { DeleteChannels(); }, [this] { EditChannel(); }},
                                 [this] { pmChannelsPopup(); });
-    connect(lnb, &TGridView::RecordDoubleClicked, this, &TSatellitePages::cxGTV_LNBCellDblClick);
+    connect(lnb, &TGridView::RecordDoubleClicked, this, &TSatellitePages::EditLNB);
     lnb->SetCommandHandler([this](TGridView::Command command) {
         if (command == TGridView::Command::Edit) // LNBs are never inserted or deleted
-            cxGTV_LNBCellDblClick();
+            EditLNB();
     });
-    connect(sat, &TGridView::RecordDoubleClicked, this, &TSatellitePages::Edit1Click);
-    connect(tp, &TGridView::RecordDoubleClicked, this, &TSatellitePages::Edit2Click);
-    connect(channel, &TGridView::RecordDoubleClicked, this, &TSatellitePages::Edit3Click);
+    connect(sat, &TGridView::RecordDoubleClicked, this, &TSatellitePages::EditSatellite);
+    connect(tp, &TGridView::RecordDoubleClicked, this, &TSatellitePages::EditTransponder);
+    connect(channel, &TGridView::RecordDoubleClicked, this, &TSatellitePages::EditChannel);
+    // The grids follow every change of the store.
+    context.Session().Listen([this](const TChange& change) {
+        if (change.kind != TChange::Kind::Reset && change.kind != TChange::Kind::Clean)
+            Refresh(change.touched);
+    });
 }
 
 TSatellitePages::~TSatellitePages() = default;
@@ -86,34 +93,34 @@ TGridPage* TSatellitePages::PageOf(TListId list) {
 }
 
 template <class Dialog>
-void TSatellitePages::Open(Dialog* dialog, int index) {
+void TSatellitePages::Open(Dialog* dialog, int index, std::uint64_t insertStep) {
     if (!dialog || index < 0)
         return;
     dialog->LoadRecord(index);
+    dialog->SetInsertStep(insertStep);
     m_context.ShowModal(dialog);
 }
 
-int TSatellitePages::Insert(TListId list, const char* label, int (*insert)(TDatabase&)) {
+template <class Dialog>
+void TSatellitePages::Insert(TListId list, Dialog* dialog) {
     const TDatabase& db = m_context.Db();
     switch (CheckInsert(db, list)) {
     case TInsertCheck::Full:
-        return -1; // a full list takes nothing, without a word
+        return; // a full list takes nothing, without a word
     case TInsertCheck::NoParent:
         m_context.Prompter().Inform(
             m_context.Window(), {},
-            list == TListId::Transponders
-                ? QStringLiteral("A transponder belongs to a satellite: add a satellite first.")
-                : QStringLiteral("A channel belongs to a transponder: add a transponder first."));
-        return -1;
+            QString::fromStdString(m_context.Texts().Text(
+                list == TListId::Transponders ? TextId::InsertNeedsSatellite : TextId::InsertNeedsTransponder)));
+        return;
     case TInsertCheck::Ok:
         break;
     }
-    const int index = static_cast<int>(PageOf(list)->Table().count(PageOf(list)->CellContext()));
-    m_context.Apply({label,
-                     {TTouched::Appended(list, index)},
-                     [insert](TDatabase& d) { insert(d); },
-                     TFocus::OnRecord(list, index)});
-    return index;
+    const TEdit insert = InsertEdit(db, list);
+    m_context.Apply(insert);
+    // The dialog that opens on the new record belongs to the same command: its OK is part of the insert's
+    // step, so that one undo takes both back.
+    Open(dialog, insert.focus.record, m_context.Session().LastStep());
 }
 
 void TSatellitePages::pmSatellitesPopup() {
@@ -128,63 +135,53 @@ void TSatellitePages::pmChannelsPopup() {
     EnableGridMenu(m_pmChannels, cxGTV_Channel());
 }
 
-void TSatellitePages::Insert1Click() {
-    Open(m_satDialog, Insert(TListId::Satellites, "insert satellite", &InsertSatellite));
+void TSatellitePages::InsertSatellite() { // Insert1Click
+    Insert(TListId::Satellites, m_satDialog);
 }
 
-void TSatellitePages::Insert2Click() {
-    Open(m_tpDialog, Insert(TListId::Transponders, "insert transponder", &InsertTP));
+void TSatellitePages::InsertTransponder() { // Insert2Click
+    Insert(TListId::Transponders, m_tpDialog);
 }
 
-void TSatellitePages::Insert3Click() {
-    Open(m_channelDialog, Insert(TListId::ChannelsS, "insert channel", &InsertChannelS));
+void TSatellitePages::InsertChannel() { // Insert3Click
+    Insert(TListId::ChannelsS, m_channelDialog);
 }
 
-void TSatellitePages::DeleteSatelitte1Click() {
+void TSatellitePages::DeleteSatellite() { // DeleteSatelitte1Click
     const int index = cxGTV_SAT()->FocusedRecordIndex();
     if (index < 0 || !m_context.Prompter().Confirm(
                          m_context.Window(),
                          QString::fromStdString(TwoLineMessage(m_context.Texts(), TextId::DelSat1, TextId::DelSat2))))
         return;
-    m_context.Apply({"delete satellite",
-                     {TTouched::Changed(TListId::Satellites), TTouched::Changed(TListId::Transponders),
-                      TTouched::Changed(TListId::ChannelsS)},
-                     [index](TDatabase& db) { DeleteSatellite(db, static_cast<std::size_t>(index)); },
-                     TFocus::SameRowOf(TListId::Satellites),
-                     index});
+    m_context.Apply(DeleteSatelliteEdit(index));
 }
 
-void TSatellitePages::Delete1Click() {
+void TSatellitePages::DeleteTransponder() { // Delete1Click
     const int index = cxGTV_TP()->FocusedRecordIndex();
     if (index < 0 || !m_context.Prompter().Confirm(
                          m_context.Window(),
                          QString::fromStdString(TwoLineMessage(m_context.Texts(), TextId::DelTP1, TextId::DelTP2))))
         return;
-    m_context.Apply({"delete transponder",
-                     {TTouched::Changed(TListId::Transponders), TTouched::Changed(TListId::ChannelsS)},
-                     [index](TDatabase& db) { DeleteTP(db, static_cast<std::size_t>(index)); },
-                     TFocus::SameRowOf(TListId::Transponders),
-                     index});
+    m_context.Apply(DeleteTransponderEdit(index));
 }
 
-void TSatellitePages::Delete2Click() {
-    m_channel->DeleteSelected(QString::fromStdString(m_context.Texts().Text(TextId::DelChan1)), "channels",
-                              [](TDatabase& db, const std::vector<int>& records) { DeleteChannelsS(db, records); });
+void TSatellitePages::DeleteChannels() { // Delete2Click
+    m_channel->DeleteSelected(QString::fromStdString(m_context.Texts().Text(TextId::DelChan1)));
 }
 
-void TSatellitePages::Edit1Click() {
+void TSatellitePages::EditSatellite() { // Edit1Click
     Open(m_satDialog, cxGTV_SAT()->FocusedRecordIndex());
 }
 
-void TSatellitePages::Edit2Click() {
+void TSatellitePages::EditTransponder() { // Edit2Click
     Open(m_tpDialog, cxGTV_TP()->FocusedRecordIndex());
 }
 
-void TSatellitePages::Edit3Click() {
+void TSatellitePages::EditChannel() { // Edit3Click
     Open(m_channelDialog, cxGTV_Channel()->FocusedRecordIndex());
 }
 
-void TSatellitePages::cxGTV_LNBCellDblClick() {
+void TSatellitePages::EditLNB() { // cxGTV_LNBCellDblClick
     Open(m_lnbDialog, cxGTV_LNB()->FocusedRecordIndex());
 }
 

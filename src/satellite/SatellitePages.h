@@ -66,22 +66,25 @@ public:
     void pmSatellitesPopup();
     void pmTPsPopup();
     void pmChannelsPopup();
-    void Insert1Click();
-    void DeleteSatelitte1Click();
-    void Edit1Click();
-    void Insert2Click();
-    void Delete1Click();
-    void Edit2Click();
-    void Insert3Click();
-    void Delete2Click();
-    void Edit3Click();
-    void cxGTV_LNBCellDblClick();
+    void InsertSatellite();
+    void DeleteSatellite();
+    void EditSatellite();
+    void InsertTransponder();
+    void DeleteTransponder();
+    void EditTransponder();
+    void InsertChannel();
+    void DeleteChannels();
+    void EditChannel();
+    void EditLNB();
 
 private:
+    // Opens `dialog` on record `index`; `insertStep` is the step of the insert that made the record, which
+    // the dialog's OK becomes part of (0: none).
     template <class Dialog>
-    void Open(Dialog* dialog, int index);
-    // Appends a default record to `list` as one change and focuses it; the new position, or -1.
-    int Insert(TListId list, const char* label, int (*insert)(TDatabase&));
+    void Open(Dialog* dialog, int index, std::uint64_t insertStep = 0);
+    // Appends a default record to `list` as one change, focuses it and opens `dialog` on it.
+    template <class Dialog>
+    void Insert(TListId list, Dialog* dialog);
 
     TEditorContext& m_context;
     TF_LNB* m_lnbDialog = nullptr;

@@ -2,6 +2,7 @@
 
 #include "database/Database.h"
 #include "database/DatabaseOps.h"
+#include "database/Edits.h"
 #include "database/TextConstants.h"
 #include "editor/EditorContext.h"
 #include "editor/NameFields.h"
@@ -56,9 +57,7 @@ bool TF_TP::cxButton1Click() {
     r.SymbolRate = static_cast<std::uint16_t>(m_symbolRate->StoredValue());
     r.Polarity = static_cast<std::uint8_t>(m_polarity->Code());
     const int index = m_editIndex;
-    m_context.Apply(RecordEdit(
-        "edit transponder", TListId::Transponders, index, m_no,
-        [index, r](TDatabase& db) { db.TPList.at(static_cast<std::size_t>(index)) = r; }, &MoveTP));
+    ApplyEdit(TransponderEdit(index, r, NewPosition(m_no)));
     return true;
 }
 

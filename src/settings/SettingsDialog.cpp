@@ -1,6 +1,7 @@
 #include "settings/SettingsDialog.h"
 
 #include "database/Database.h"
+#include "database/Edits.h"
 #include "editor/EditorContext.h"
 #include "widgets/CodeCombo.h"
 #include "widgets/FormTexts.h"
@@ -62,6 +63,17 @@ const QStringList kPowerUnits = {QStringLiteral("dBm"), QStringLiteral("dBuV"), 
 const QStringList kBer = {QStringLiteral("1.0E-0"), QStringLiteral("1.0E-1"), QStringLiteral("1.0E-2"),
                           QStringLiteral("1.0E-3"), QStringLiteral("1.0E-4"), QStringLiteral("1.0E-5"),
                           QStringLiteral("1.0E-6"), QStringLiteral("1.0E-7")};
+
+// Each row's slot within its group, in the language files' [F_Settings] section: group g keeps its row
+// captions at 100 (g + 1) + slot and their items or units 50 above. Fixed for good; the terrestrial and cable
+// groups share their rows.
+constexpr TRowSlot kRowSlots[] = {
+    {"cxCB_Language", 0},    {"cxCB_AutoPowerOff", 1},  {"cxCB_OSDDelay", 2},    {"cxCB_Backlit", 3},
+    {"cxCB_Aspect", 4},      {"cxCB_SoundEffects", 5},  {"sb_Volume", 6},        {"sb_Brightness", 7},
+    {"sb_Color", 8},         {"sb_contrast", 9},        {"sb_transparency", 10}, {"cxCB_PowerDisplay", 0},
+    {"cxSE_RfLevelAdjS", 1}, {"cxCB_AutoLoopCount", 2}, {"cxSE_RfLevelAdj", 1},  {"cxSE_MinPower", 2},
+    {"cxSE_MaxPower", 3},    {"cxCB_MaxVBER", 4},       {"cxCB_MaxCBER", 5},
+};
 
 } // namespace
 
@@ -223,8 +235,8 @@ TF_Settings::TF_Settings(TEditorContext& context, QWidget* parent)
     auto* columns = new QGridLayout;
     columns->setHorizontalSpacing(10);
     columns->setVerticalSpacing(8);
-    // Translatable texts: 1 the caption, 10 + g the group titles, then per group g (base 100 * (g + 1)) the
-    // row captions at base + row and the rows' items or units at base + 50 + row, 900 the OK button.
+    // Translatable texts: 1 the caption, 10 + g the group titles (g as given here, never a position), then
+    // the rows by their slots (kRowSlots), 900 the OK button.
     m_texts = std::make_unique<TFormTexts>(context.Languages(), objectName());
     m_texts->AddCaption(this);
     columns->addWidget(AddGroup(0, QStringLiteral(" General Settings "), general, {}), 0, 0);
@@ -269,7 +281,7 @@ QGroupBox* TF_Settings::AddGroup(int index, const QString& title, const std::vec
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(5);
     grid->setColumnStretch(1, 1);
-    int r = 0;
+    int r = 0; // the grid row, which is not the text slot
     for (const Row& row : rows) {
         auto* caption = new QLabel(QString::fromUtf8(row.caption), group);
         caption->setObjectName(QString::fromLatin1(row.control) + suffix + QStringLiteral("Caption"));
@@ -317,11 +329,12 @@ QGroupBox* TF_Settings::AddGroup(int index, const QString& title, const std::vec
         }
         }
         control->setObjectName(name);
-        m_texts->AddText(base + r, caption);
+        const int slot = RowSlotOf(kRowSlots, QString::fromLatin1(row.control), objectName());
+        m_texts->AddText(base + slot, caption);
         if (auto* combo = qobject_cast<TCodeCombo*>(control))
-            m_texts->AddItems(base + 50 + r, combo);
+            m_texts->AddItems(base + 50 + slot, combo);
         else if (auto* spin = qobject_cast<TSpinEdit*>(control))
-            m_texts->AddSuffix(base + 50 + r, spin);
+            m_texts->AddSuffix(base + 50 + slot, spin);
         caption->setBuddy(control); // screen readers name the control by its caption
         grid->addWidget(control, r, 1, 1, row.kind == Row::Kind::Slider ? 1 : 2);
         ++r;
@@ -348,15 +361,7 @@ void TF_Settings::cxB_UpdateClick() {
     TSettingsBlocks blocks{db.SettingsGeneral, db.SettingsS, db.SettingsT, db.SettingsC};
     for (const Binding& b : m_bindings)
         b.store(blocks);
-    m_context.Apply({"change device settings",
-                     {TTouched::Changed(TListId::Settings)},
-                     [blocks](TDatabase& d) {
-                         d.SettingsGeneral = blocks.general;
-                         d.SettingsS = blocks.satellite;
-                         d.SettingsT = blocks.terrestrial;
-                         d.SettingsC = blocks.cable;
-                     },
-                     {}});
+    m_context.Apply(SettingsEdit(blocks));
     accept();
 }
 

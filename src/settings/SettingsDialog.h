@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "database/Database.h"
+#include "database/Edits.h"
 
 class QGroupBox;
 class QWidget;
@@ -28,12 +29,6 @@ using namespace widgets;
 using namespace editor;
 
 // The four settings blocks the dialog edits, as one value.
-struct TSettingsBlocks {
-    TSettingsGeneral general;
-    TSettingsS satellite;
-    TSettingsT terrestrial;
-    TSettingsC cable;
-};
 
 class TF_Settings : public QDialog {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "terrestrial_cable/BandChannelDialog.h"
 
 #include "database/Database.h"
+#include "database/Edits.h"
 #include "database/TextConstants.h"
 #include "editor/EditorContext.h"
 #include "editor/NameFields.h"
@@ -90,24 +91,18 @@ bool TF_Channel::cxButton1Click() {
     StoreName(*m_name, c.Name);
     m_service.Store(c, {(*pids)[0], (*pids)[1], (*pids)[2]});
     // Only the terrestrial record has System and Profile.
-    std::uint8_t system = 0;
-    std::uint8_t profile = 0;
+    const int to = NewPosition(m_no);
     if (m_system) {
-        profile = static_cast<std::uint8_t>(m_profile->Code());
-        system = static_cast<std::uint8_t>(m_system->Code());
+        TChannelTRec r = db.ChannelsT.at(static_cast<std::size_t>(index));
+        static_cast<TBandChannelRec&>(r) = c;
+        r.System = static_cast<std::uint8_t>(m_system->Code());
+        r.Profile = static_cast<std::uint8_t>(m_profile->Code());
+        ApplyEdit(ChannelTEdit(index, r, to));
+    } else {
+        TChannelCRec r = db.ChannelsC.at(static_cast<std::size_t>(index));
+        static_cast<TBandChannelRec&>(r) = c;
+        ApplyEdit(ChannelCEdit(index, r, to));
     }
-    const bool terrestrial = m_system != nullptr;
-    m_context.Apply(RecordEdit(
-        "edit channel", band.channels, index, m_no,
-        [&band, index, c, terrestrial, system, profile](TDatabase& d) {
-            band.Channel(d, static_cast<std::size_t>(index)) = c;
-            if (terrestrial) {
-                TChannelTRec& t = d.ChannelsT.at(static_cast<std::size_t>(index));
-                t.System = system;
-                t.Profile = profile;
-            }
-        },
-        [&band](TDatabase& d, std::size_t from, std::size_t to) { band.MoveChannel(d, from, to); }));
     return true;
 }
 

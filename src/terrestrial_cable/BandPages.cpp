@@ -1,6 +1,7 @@
 #include "terrestrial_cable/BandPages.h"
 
 #include "database/DatabaseOps.h"
+#include "database/Edits.h"
 #include "database/TextConstants.h"
 #include "editor/NameFields.h"
 #include "terrestrial_cable/BandChannelDialog.h"
@@ -67,24 +68,28 @@ TBandPages::TBandPages(TEditorContext& context, const TBandInfo& band, QObject* 
     channelGrid->SetFilteringEnabled(true);
     channelGrid->SetMultiSelect(true);
     channelGrid->SetEmptyText(QStringLiteral("  "));
-    m_plan->EnableMoving("plan entry", "plan entries");
-    m_channel->EnableMoving("channel", "channels");
+    m_plan->EnableMoving();
+    m_channel->EnableMoving();
     auto* channelLayout = new QVBoxLayout(m_channelPage);
     channelLayout->setContentsMargins(0, 0, 0, 0);
     channelLayout->addWidget(channelGrid);
 
     connect(m_selector, &QComboBox::currentIndexChanged, this, &TBandPages::PlanSelectorChanged);
-    connect(m_rename, &QPushButton::clicked, this, &TBandPages::RenameClick);
+    connect(m_rename, &QPushButton::clicked, this, &TBandPages::RenamePlan);
     m_planMenu =
         MakeGridMenu(planGrid, band.planMenu, band.planMenuItems,
-                     {[this] { InsertEntryClick(); }, [this] { DeleteEntriesClick(); }, [this] { EditEntryClick(); }},
+                     {[this] { InsertPlanEntry(); }, [this] { DeletePlanEntries(); }, [this] { EditPlanEntry(); }},
                      [this] { PlanPopup(); });
-    m_channelMenu = MakeGridMenu(
-        channelGrid, band.channelMenu, band.channelMenuItems,
-        {[this] { InsertChannelClick(); }, [this] { DeleteChannelsClick(); }, [this] { EditChannelClick(); }},
-        [this] { ChannelPopup(); });
-    connect(planGrid, &TGridView::RecordDoubleClicked, this, &TBandPages::EditEntryClick);
-    connect(channelGrid, &TGridView::RecordDoubleClicked, this, &TBandPages::EditChannelClick);
+    m_channelMenu = MakeGridMenu(channelGrid, band.channelMenu, band.channelMenuItems,
+                                 {[this] { InsertChannel(); }, [this] { DeleteChannels(); }, [this] { EditChannel(); }},
+                                 [this] { ChannelPopup(); });
+    connect(planGrid, &TGridView::RecordDoubleClicked, this, &TBandPages::EditPlanEntry);
+    connect(channelGrid, &TGridView::RecordDoubleClicked, this, &TBandPages::EditChannel);
+    // The grids and the plan names follow every change of the store.
+    context.Session().Listen([this](const TChange& change) {
+        if (change.kind != TChange::Kind::Reset && change.kind != TChange::Kind::Clean)
+            Refresh(change.touched);
+    });
 }
 
 TBandPages::~TBandPages() = default;
@@ -106,59 +111,46 @@ int TBandPages::SelectedPlan() const {
     return m_selector->currentIndex();
 }
 
-void TBandPages::RenameClick() {
+void TBandPages::RenamePlan() {
     const int k = SelectedPlan();
     if (k < 0)
         return;
     const QString current = NameText(m_band.data.Plans(m_context.Db())[static_cast<std::size_t>(k)].Name);
     const std::optional<QString> typed = m_context.Prompter().InputText(
         m_context.Window(), QStringLiteral("Rename Plan"), QStringLiteral("New Plan Name:"), current, true);
-    // A cancelled box, or the name given back unchanged, leaves the name's bytes as they are (a 16-character
-    // name or bytes after an inner NUL would not survive being stored again). The database counts as
-    // changed all the same.
-    std::function<void(TDatabase&)> rename = [](TDatabase&) {};
-    if (typed && *typed != current) {
-        TName name{};
-        StrToName(ToLatin1Bytes(*typed), name);
-        const TBand& band = m_band.data;
-        rename = [&band, k, name](TDatabase& db) { band.Plans(db)[static_cast<std::size_t>(k)].Name = name; };
-    }
-    m_context.Apply({"rename plan", {TTouched::Name(m_band.data.plans, k)}, rename, {}});
+    // A cancelled box, or the name given back unchanged, changes nothing: the name's bytes stay as they are
+    // (a 16-character name or bytes after an inner NUL would not survive being stored again).
+    if (!typed || *typed == current)
+        return;
+    TName name{};
+    StrToName(ToLatin1Bytes(*typed), name);
+    m_context.Apply(RenamePlanEdit(m_band.data.plans, k, name));
 }
 
 void TBandPages::PlanPopup() {
     EnableGridMenu(m_planMenu, PlanGrid());
 }
 
-void TBandPages::InsertEntryClick() {
+void TBandPages::InsertPlanEntry() {
     const int p = SelectedPlan();
     if (p < 0 || CheckInsert(m_context.Db(), m_band.data.plans, p) != TInsertCheck::Ok)
         return;
-    const int index = m_band.data.Plans(m_context.Db())[static_cast<std::size_t>(p)].EntryCount;
-    const TBand& band = m_band.data;
-    TFocus focus = TFocus::OnRecord(band.plans, index);
-    m_context.Apply({"insert plan entry",
-                     {TTouched::Appended(band.plans, index, p)},
-                     [&band, p](TDatabase& db) { InsertPlanEntry(band.Plans(db)[static_cast<std::size_t>(p)]); },
-                     focus});
+    const TEdit insert = InsertEdit(m_context.Db(), m_band.data.plans, p);
+    m_context.Apply(insert);
+    // The dialog's OK belongs to the same command: one undo takes back both.
     if (m_entryDialog) {
-        m_entryDialog->LoadRecord(p, index);
+        m_entryDialog->LoadRecord(p, insert.focus.record);
+        m_entryDialog->SetInsertStep(m_context.Session().LastStep());
         m_context.ShowModal(m_entryDialog);
     }
 }
 
-void TBandPages::DeleteEntriesClick() {
-    const int p = SelectedPlan();
-    if (p < 0)
-        return;
-    const TBand& band = m_band.data;
-    m_plan->DeleteSelected(QStringLiteral("Delete Freq"), "plan entries",
-                           [&band, p](TDatabase& db, const std::vector<int>& records) {
-                               DeletePlanEntries(band.Plans(db)[static_cast<std::size_t>(p)], records);
-                           });
+void TBandPages::DeletePlanEntries() {
+    if (SelectedPlan() >= 0)
+        m_plan->DeleteSelected(QStringLiteral("Delete Freq"));
 }
 
-void TBandPages::EditEntryClick() {
+void TBandPages::EditPlanEntry() {
     const int p = SelectedPlan();
     const int index = PlanGrid()->FocusedRecordIndex();
     if (p < 0 || index < 0 || !m_entryDialog)
@@ -171,29 +163,23 @@ void TBandPages::ChannelPopup() {
     EnableGridMenu(m_channelMenu, ChannelGrid());
 }
 
-void TBandPages::InsertChannelClick() {
-    const TBand& band = m_band.data;
-    if (CheckInsert(m_context.Db(), band.channels) != TInsertCheck::Ok)
+void TBandPages::InsertChannel() {
+    if (CheckInsert(m_context.Db(), m_band.data.channels) != TInsertCheck::Ok)
         return;
-    const int index = static_cast<int>(band.ChannelCount(m_context.Db()));
-    m_context.Apply({"insert channel",
-                     {TTouched::Appended(band.channels, index)},
-                     [&band](TDatabase& db) { band.InsertChannel(db); },
-                     TFocus::OnRecord(band.channels, index)});
+    const TEdit insert = InsertEdit(m_context.Db(), m_band.data.channels);
+    m_context.Apply(insert);
     if (m_channelDialog) {
-        m_channelDialog->LoadRecord(index);
+        m_channelDialog->LoadRecord(insert.focus.record);
+        m_channelDialog->SetInsertStep(m_context.Session().LastStep());
         m_context.ShowModal(m_channelDialog);
     }
 }
 
-void TBandPages::DeleteChannelsClick() {
-    const TBand& band = m_band.data;
-    m_channel->DeleteSelected(
-        QString::fromStdString(m_context.Texts().Text(TextId::DelChan1)), "channels",
-        [&band](TDatabase& db, const std::vector<int>& records) { band.DeleteChannels(db, records); });
+void TBandPages::DeleteChannels() {
+    m_channel->DeleteSelected(QString::fromStdString(m_context.Texts().Text(TextId::DelChan1)));
 }
 
-void TBandPages::EditChannelClick() {
+void TBandPages::EditChannel() {
     const int index = ChannelGrid()->FocusedRecordIndex();
     if (index < 0 || !m_channelDialog)
         return;

@@ -69,16 +69,16 @@ public:
     QMenu* ChannelMenu() const { return m_channelMenu; }
 
     // Plan page: "Rename" (cxButton2Click / cxButton1Click) and the pop-up menu PM_FreqT / PM_FreqC.
-    void RenameClick();
+    void RenamePlan();
     void PlanPopup();
-    void InsertEntryClick();
-    void DeleteEntriesClick();
-    void EditEntryClick();
+    void InsertPlanEntry();
+    void DeletePlanEntries();
+    void EditPlanEntry();
     // Channel page: the pop-up menu PM_ChannelT / PMChannelC.
     void ChannelPopup();
-    void InsertChannelClick();
-    void DeleteChannelsClick();
-    void EditChannelClick();
+    void InsertChannel();
+    void DeleteChannels();
+    void EditChannel();
 
 private:
     TEditorContext& m_context;

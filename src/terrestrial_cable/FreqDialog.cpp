@@ -1,6 +1,7 @@
 #include "terrestrial_cable/FreqDialog.h"
 
 #include "database/DatabaseOps.h"
+#include "database/Edits.h"
 #include "editor/EditorContext.h"
 #include "editor/NameFields.h"
 #include "terrestrial_cable/BandInfo.h"
@@ -71,13 +72,7 @@ bool TF_Freq::cxButton1Click() {
     // The hidden one of the two is stored too, with what it holds.
     e.Bandwidth = static_cast<std::uint8_t>(m_bandwidth->Code());
     e.AudioFreq = static_cast<std::uint8_t>(m_audio->StoredValue());
-    const auto entryOf = [&band, plan](TDatabase& db) -> TFreqPlan& {
-        return band.Plans(db).at(static_cast<std::size_t>(plan));
-    };
-    m_context.Apply(RecordEdit(
-        "edit plan entry", band.plans, index, m_no,
-        [entryOf, index, e](TDatabase& db) { entryOf(db).Entries.at(static_cast<std::size_t>(index)) = e; },
-        [entryOf](TDatabase& db, std::size_t from, std::size_t to) { MovePlanEntry(entryOf(db), from, to); }, plan));
+    ApplyEdit(PlanEntryEdit(band.plans, plan, index, e, NewPosition(m_no)));
     return true;
 }
 

@@ -12,6 +12,15 @@
 
 namespace widgets {
 
+int RowSlotOf(std::span<const TRowSlot> table, const QString& control, const QString& form) {
+    const QByteArray name = control.toLatin1();
+    for (const TRowSlot& s : table) {
+        if (name == s.control)
+            return s.slot;
+    }
+    qFatal("%s: the row of %s has no slot in the form's table", qPrintable(form), name.constData());
+}
+
 TFormTexts::TFormTexts(TLanguageManager& manager, QString section)
     : m_manager(&manager)
     , m_section(std::move(section)) {

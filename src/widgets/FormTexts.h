@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <span>
 #include <vector>
 
 class QAbstractButton;
@@ -22,6 +23,17 @@ class QWidget;
 namespace widgets {
 
 class TLanguageManager;
+
+// Where a row of a form keeps its texts in the form's section of a language file. Language files store the
+// numbers made from a slot, so a slot never changes: a new row takes a new slot wherever it stands, and no
+// number is derived from a row's position.
+struct TRowSlot {
+    const char* control; // the row's control, by object name
+    int slot;
+};
+
+// The slot of `control` in `table`; a control missing from its form's table is a programming error.
+int RowSlotOf(std::span<const TRowSlot> table, const QString& control, const QString& form);
 
 class TFormTexts {
 public:

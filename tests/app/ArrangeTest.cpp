@@ -26,11 +26,6 @@ using namespace tc;
 
 namespace {
 
-std::vector<int> Sorted(QList<int> records) {
-    std::vector<int> v(records.begin(), records.end());
-    std::sort(v.begin(), v.end());
-    return v;
-}
 
 } // namespace
 
@@ -61,7 +56,7 @@ private slots:
         QVERIFY(IdenticalStore(*e.db, *expected));
         QCOMPARE(Sorted(channels->SelectedRecordIndexes()), std::vector<int>({0, 1}));
         QCOMPARE(channels->FocusedRecordIndex(), 0); // the focus went with its record (CH3)
-        QCOMPARE(e.window->History().NextUndo()->label, std::string("move 2 channels"));
+        QCOMPARE(LabelText(TTextConstants(), e.window->History().NextUndo()->label), std::string("move 2 channels"));
 
         QTest::keyClick(channels->Table(), Qt::Key_Down, Qt::AltModifier);
         QCOMPARE(Sorted(channels->SelectedRecordIndexes()), std::vector<int>({1, 2}));

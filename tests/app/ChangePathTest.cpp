@@ -3,6 +3,7 @@
 
 #include "DialogTestSupport.h"
 #include "EditorFixture.h"
+#include "editor/DetailDialog.h"
 #include "editor/NameFields.h"
 #include "satellite/ChannelDialog.h"
 #include "satellite/LNBDialog.h"
@@ -16,7 +17,10 @@
 #include "widgets/SpinEdit.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QSignalSpy>
+#include <QTabWidget>
+#include <QScrollBar>
 #include <QTest>
 
 #include <functional>
@@ -60,28 +64,28 @@ struct Case {
 std::vector<Case> Cases() {
     const auto ok = [](auto* dialog) { QVERIFY(dialog->PressOk()); };
     return {
-        {"insert satellite", [](TEditorFixture& e) { e.window->SatellitePages().Insert1Click(); }, {"cxGTV_SAT"}},
+        {"insert satellite", [](TEditorFixture& e) { e.window->SatellitePages().InsertSatellite(); }, {"cxGTV_SAT"}},
         {"delete satellite",
          [](TEditorFixture& e) {
              e.window->SatellitePages().cxGTV_SAT()->SetFocusedRecordIndex(0);
              e.prompter.confirmAnswers = {true};
-             e.window->SatellitePages().DeleteSatelitte1Click();
+             e.window->SatellitePages().DeleteSatellite();
          },
          {"cxGTV_SAT", "cxGTV_TP", "cxGTV_Channel"}},
-        {"insert transponder", [](TEditorFixture& e) { e.window->SatellitePages().Insert2Click(); }, {"cxGTV_TP"}},
+        {"insert transponder", [](TEditorFixture& e) { e.window->SatellitePages().InsertTransponder(); }, {"cxGTV_TP"}},
         {"delete transponder",
          [](TEditorFixture& e) {
              e.window->SatellitePages().cxGTV_TP()->SetFocusedRecordIndex(1);
              e.prompter.confirmAnswers = {true};
-             e.window->SatellitePages().Delete1Click();
+             e.window->SatellitePages().DeleteTransponder();
          },
          {"cxGTV_TP", "cxGTV_Channel"}},
-        {"insert channel", [](TEditorFixture& e) { e.window->SatellitePages().Insert3Click(); }, {"cxGTV_Channel"}},
+        {"insert channel", [](TEditorFixture& e) { e.window->SatellitePages().InsertChannel(); }, {"cxGTV_Channel"}},
         {"delete channels",
          [](TEditorFixture& e) {
              e.window->SatellitePages().cxGTV_Channel()->SelectRecord(1, false);
              e.prompter.confirmAnswers = {true};
-             e.window->SatellitePages().Delete2Click();
+             e.window->SatellitePages().DeleteChannels();
          },
          {"cxGTV_Channel"}},
         {"rename a user LNB",
@@ -120,7 +124,7 @@ std::vector<Case> Cases() {
          },
          {"cxGTV_Channel"}},
         {"insert terrestrial plan entry",
-         [](TEditorFixture& e) { e.window->TerrestrialPages().InsertEntryClick(); },
+         [](TEditorFixture& e) { e.window->TerrestrialPages().InsertPlanEntry(); },
          {"cxGTV_FreqPlanT"}},
         {"edit cable plan entry",
          [ok](TEditorFixture& e) {
@@ -133,18 +137,18 @@ std::vector<Case> Cases() {
          [](TEditorFixture& e) {
              e.window->CablePages().PlanGrid()->SelectRecord(1, false);
              e.prompter.confirmAnswers = {true};
-             e.window->CablePages().DeleteEntriesClick();
+             e.window->CablePages().DeletePlanEntries();
          },
          {"cxGTV_FreqPlanC"}},
         {"rename terrestrial plan",
          [](TEditorFixture& e) {
              e.prompter.inputAnswers = {QStringLiteral("NEW")};
-             e.window->TerrestrialPages().RenameClick();
+             e.window->TerrestrialPages().RenamePlan();
              QCOMPARE(e.window->TerrestrialPages().PlanSelector()->itemText(0), QStringLiteral("NEW"));
          },
          {}},
         {"insert terrestrial channel",
-         [](TEditorFixture& e) { e.window->TerrestrialPages().InsertChannelClick(); },
+         [](TEditorFixture& e) { e.window->TerrestrialPages().InsertChannel(); },
          {"cxGTV_ChannelT"}},
         {"edit cable channel",
          [ok](TEditorFixture& e) {
@@ -157,12 +161,13 @@ std::vector<Case> Cases() {
          [](TEditorFixture& e) {
              e.window->TerrestrialPages().ChannelGrid()->SelectRecord(0, false);
              e.prompter.confirmAnswers = {true};
-             e.window->TerrestrialPages().DeleteChannelsClick();
+             e.window->TerrestrialPages().DeleteChannels();
          },
          {"cxGTV_ChannelT"}},
         {"device settings",
          [](TEditorFixture& e) {
              e.window->SettingsDialog()->FormShow();
+             e.window->SettingsDialog()->findChild<QScrollBar*>("sb_Volume")->setValue(3);
              e.window->SettingsDialog()->cxB_UpdateClick();
          },
          {}},
@@ -170,9 +175,15 @@ std::vector<Case> Cases() {
 }
 
 // Every text of every grid, as the window shows them.
+// Every grid's texts, grid by grid in name order (showing a page raises it among its siblings), each plan
+// grid showing plan 0.
 QStringList GridTexts(const Tf_main& window) {
+    window.TerrestrialPages().PlanSelector()->setCurrentIndex(0);
+    window.CablePages().PlanSelector()->setCurrentIndex(0);
+    QList<TGridView*> grids = window.findChildren<TGridView*>();
+    std::sort(grids.begin(), grids.end(), [](auto* a, auto* b) { return a->objectName() < b->objectName(); });
     QStringList texts;
-    for (const TGridView* g : window.findChildren<TGridView*>()) {
+    for (const TGridView* g : grids) {
         texts << g->objectName();
         for (int r = 0; r < g->RecordCount(); ++r)
             texts << RowTexts(g, r).join(u'|');
@@ -236,7 +247,7 @@ private slots:
         while (e.window->History().UndoCount() > 0)
             e.window->Undo();
         QVERIFY(IdenticalStore(*e.db, *start));
-        QVERIFY(e.window->IsModified()); // going back is a change like any other
+        QVERIFY(!e.window->IsModified()); // back at what the file holds
         QCOMPARE(GridTexts(*e.window), FreshGridTexts(*start));
 
         while (e.window->History().RedoCount() > 0)
@@ -245,29 +256,90 @@ private slots:
         QCOMPARE(GridTexts(*e.window), FreshGridTexts(*end));
     }
 
-    void undoBringsDeletedChannelsBackWithTheFocusOnTheFirst() {
+    // Undoing back to what the file holds makes the database unmodified: Save is disabled, the title loses
+    // its mark. Redo brings the mark back.
+    void undoingToTheSavedStateClearsTheModifiedMark() {
+        TEditorFixture e;
+        e.StartWith(*Store());
+        TGridView* g = e.window->SatellitePages().cxGTV_Channel();
+        g->SetFocusedRecordIndex(0);
+        e.prompter.confirmAnswers = {true};
+        e.window->SatellitePages().DeleteChannels();
+        QCOMPARE(e.db->ChannelSCount, 3);
+        QAction* save = e.Action("dxBLB_Save");
+        QVERIFY(save->isEnabled());
+        QCOMPARE(ShownTitle(*e.window), QStringLiteral("ZTQ PC Editor*"));
+        e.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(e.window.get()));
+        QTest::keySequence(e.window.get(), QKeySequence::Undo);
+        QCOMPARE(e.db->ChannelSCount, 4);
+        QVERIFY(!save->isEnabled());
+        QCOMPARE(ShownTitle(*e.window), QStringLiteral("ZTQ PC Editor"));
+        e.window->Redo();
+        QVERIFY(save->isEnabled());
+    }
+
+    // Insert opens the dialog on the new record: its OK is part of the same step, so one undo leaves no
+    // blank record behind, and one redo brings the filled-in record back.
+    void insertAndItsDialogAreOneStep() {
+        TEditorFixture e;
+        e.StartWith(*Store());
+        const auto start = CopyDb(*e.db);
+        e.onModal = [](QDialog* d) {
+            Rename(d, "cxTE_Channel");
+            QVERIFY(static_cast<TDetailDialog*>(d)->PressOk());
+        };
+        e.window->SatellitePages().InsertChannel();
+        QCOMPARE(e.db->ChannelSCount, 5);
+        QCOMPARE(NameToStr(e.db->ChannelsS[4].Name), std::string("Renamed"));
+        QCOMPARE(e.window->History().UndoCount(), 1u);
+        e.window->Undo();
+        QVERIFY(IdenticalStore(*e.db, *start));
+        QVERIFY(!e.window->IsModified());
+        e.window->Redo();
+        QCOMPARE(NameToStr(e.db->ChannelsS[4].Name), std::string("Renamed"));
+    }
+
+    // An undo on another band than the one shown goes there, to the page and the records it brought back.
+    void undoShowsWhereTheStepHappened() {
+        TEditorFixture e;
+        e.StartWith(*Store());
+        TGridView* g = e.window->SatellitePages().cxGTV_Channel();
+        g->SelectRecord(1, false);
+        g->SelectRecord(3, true);
+        e.prompter.confirmAnswers = {true};
+        e.window->SatellitePages().DeleteChannels();
+        e.Action("dxBLB_DVBC")->trigger();
+        QCOMPARE(e.window->PageControl()->currentIndex(), int(Tf_main::PageFreqC));
+        e.window->Undo();
+        QVERIFY(e.Action("dxBLB_DVBS")->isChecked());
+        QCOMPARE(e.window->PageControl()->currentIndex(), int(Tf_main::PageChannelS));
+        QCOMPARE(Sorted(g->SelectedRecordIndexes()), std::vector<int>({1, 3}));
+    }
+
+    void undoBringsDeletedChannelsBackSelectedWithTheFocusOnTheFirst() {
         TEditorFixture e;
         e.StartWith(*Store());
         TGridView* g = e.window->SatellitePages().cxGTV_Channel();
         g->SelectRecord(2, false);
         g->SelectRecord(3, true); // the focus is on the last one selected
         e.prompter.confirmAnswers = {true};
-        e.window->SatellitePages().Delete2Click();
+        e.window->SatellitePages().DeleteChannels();
         QCOMPARE(e.db->ChannelSCount, 2);
         QAction* undo = e.window->findChild<QAction*>("aUndo");
-        QCOMPARE(undo->toolTip(), QStringLiteral("Undo: delete 2 channels"));
+        QCOMPARE(undo->toolTip(), QStringLiteral("Undo: delete 2 channels (Ctrl+Z)"));
         e.window->activateWindow(); // shortcuts work in the active window
         QVERIFY(QTest::qWaitForWindowActive(e.window.get()));
         QTest::keySequence(e.window.get(), QKeySequence::Undo);
         QCOMPARE(e.db->ChannelSCount, 4);
         QCOMPARE(g->RecordCount(), 4);
         QCOMPARE(g->FocusedRecordIndex(), 2); // the first of the channels that came back
-        QCOMPARE(g->SelectedRecordIndexes(), QList<int>({2}));
-        QCOMPARE(e.window->findChild<QAction*>("aRedo")->toolTip(), QStringLiteral("Redo: delete 2 channels"));
+        QCOMPARE(Sorted(g->SelectedRecordIndexes()), std::vector<int>({2, 3})); // both came back selected
+        QCOMPARE(e.window->findChild<QAction*>("aRedo")->toolTip(), QStringLiteral("Redo: delete 2 channels (Ctrl+Y)"));
         QVERIFY(!undo->isEnabled());
 
         // A new step drops what could be redone; loading a database starts a new history.
-        e.MarkModified();
+        e.Modify();
         QVERIFY(!e.window->findChild<QAction*>("aRedo")->isEnabled());
         QVERIFY(undo->isEnabled());
         const QString other = e.Path("other.db6");

@@ -107,7 +107,7 @@ private slots:
         QCOMPARE(e.window->dxBLB_SaveClick(), Tf_main::SaveResult::Saved);
         auto saved = NewDb();
         QVERIFY(ReadDatabase(QFile::encodeName(userDir + QStringLiteral("/DVB_ZTQ.db6")).toStdString(), *saved).ok());
-        QCOMPARE(saved->SatCount, 1u);
+        QVERIFY(e.HoldsChange(*saved));
 
         e.Action("dxBarLargeButton2")->trigger(); // Help
         QCOMPARE(e.prompter.informs.size(), 1);
@@ -153,7 +153,7 @@ private slots:
         e.window->OpenDatabase(file);
 
         if (message.isEmpty()) {
-            QCOMPARE(e.window->windowTitle(), QStringLiteral("DVB S2-T2-C PC SOFTWARE - ") + file);
+            QCOMPARE(ShownTitle(*e.window), QStringLiteral("DVB S2-T2-C PC SOFTWARE - ") + file + u'*');
             QVERIFY(SameDatabase(*e.db, *other, false));
             QCOMPARE(e.window->SatellitePages().cxGTV_SAT()->RecordCount(), 1);
             QCOMPARE(e.window->SatellitePages().cxGTV_Channel()->RecordCount(), 0);
@@ -163,7 +163,7 @@ private slots:
         } else {
             const QString shown = (e.prompter.informs + e.prompter.errors).join(u'|');
             QCOMPARE(shown, message.arg(file));
-            QCOMPARE(e.window->windowTitle(), QStringLiteral("ZTQ PC Editor"));
+            QCOMPARE(ShownTitle(*e.window), QStringLiteral("ZTQ PC Editor"));
             QVERIFY(IdenticalStore(*e.db, *workingCopy));
             QCOMPARE(e.window->SatellitePages().cxGTV_SAT()->RecordCount(), 2);
             QVERIFY(!e.window->IsModified());

@@ -142,7 +142,7 @@ private slots:
         QCOMPARE(ReadBack(e.Path("out/sats.csv"), "csv"), Shown(e.window->SatellitePages().cxGTV_SAT()));
         QVERIFY(e.prompter.errors.isEmpty());
         QVERIFY(!e.window->IsModified());
-        QCOMPARE(e.window->windowTitle(), QStringLiteral("ZTQ PC Editor"));
+        QCOMPARE(ShownTitle(*e.window), QStringLiteral("ZTQ PC Editor"));
     }
 
     void theDb6ToolWritesTheTextsTheGridsShow() {

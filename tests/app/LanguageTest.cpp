@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+#include <cstring>
 #include <sys/stat.h>
 
 using namespace db;
@@ -100,7 +102,7 @@ private slots:
                                                                    "e"}));
         QCOMPARE(e.window->Languages().File(1), e.Path("g_german.lng"));
         e.window->LanguageSelector()->setCurrentIndex(1);
-        QCOMPARE(e.window->windowTitle(), QStringLiteral("Neu"));
+        QCOMPARE(ShownTitle(*e.window), QStringLiteral("Neu"));
     }
 
     void theIndexIsStoredSoANewFileCanMoveIt() {
@@ -119,7 +121,7 @@ private slots:
         second.Start();
         QCOMPARE(second.window->LanguageSelector()->currentIndex(), 1);
         QCOMPARE(second.window->Languages().CurrentId(), 1031);
-        QCOMPARE(second.window->windowTitle(), QStringLiteral("Editor auf Deutsch"));
+        QCOMPARE(ShownTitle(*second.window), QStringLiteral("Editor auf Deutsch"));
 
         // An index that names no language leaves English.
         TEditorFixture third;
@@ -139,7 +141,7 @@ private slots:
         const int channelWidth = header->sectionSize(3);
         QDialogButtonBox* customButtons = channels->CustomFilterDialog()->findChild<QDialogButtonBox*>();
         e.window->LanguageSelector()->setCurrentIndex(1);
-        QCOMPARE(e.window->windowTitle(), QStringLiteral("ZTQ PC-Editor"));
+        QCOMPARE(ShownTitle(*e.window), QStringLiteral("ZTQ PC-Editor"));
         QCOMPARE(e.window->PageControl()->tabText(0), QStringLiteral("Kanalliste"));
         QCOMPARE(channels->Column(0).caption, QStringLiteral("Nr."));
         QCOMPARE(e.window->SatellitePages().pmSatellites()->actions().at(0)->text(), QStringLiteral("Einf\u00FCgen"));
@@ -162,9 +164,9 @@ private slots:
         // Constants fall back key by key; a dialog built after the switch comes up in German.
         channels->SelectRecord(0, false);
         e.prompter.confirmAnswers = {false, false};
-        e.window->SatellitePages().Delete2Click();
+        e.window->SatellitePages().DeleteChannels();
         e.window->SatellitePages().cxGTV_SAT()->SetFocusedRecordIndex(0);
-        e.window->SatellitePages().DeleteSatelitte1Click();
+        e.window->SatellitePages().DeleteSatellite();
         QCOMPARE(e.prompter.confirms.at(0), QStringLiteral("Ausgew\u00E4hlte Kan\u00E4le l\u00F6schen?"));
         QVERIFY(e.prompter.confirms.at(1).startsWith(QStringLiteral("Do you want to delete the Satelitte?")));
         TF_LNB later(*e.window);
@@ -172,7 +174,7 @@ private slots:
 
         // Back to English: every text as designed.
         e.window->LanguageSelector()->setCurrentIndex(0);
-        QCOMPARE(e.window->windowTitle(), QStringLiteral("ZTQ PC Editor"));
+        QCOMPARE(ShownTitle(*e.window), QStringLiteral("ZTQ PC Editor"));
         QCOMPARE(channels->Column(0).caption, QStringLiteral("No"));
         QCOMPARE(e.window->LNBDialog()->windowTitle(), QStringLiteral("LNB Details"));
         QCOMPARE(later.windowTitle(), QStringLiteral("LNB Details"));
@@ -192,7 +194,7 @@ private slots:
         e.prompter.fileAnswers = {file};
         e.window->aLoadDatabaseExecute();
         e.window->LanguageSelector()->setCurrentIndex(1);
-        QCOMPARE(e.window->windowTitle(), QStringLiteral("DVB-Editor - ") + file);
+        QCOMPARE(ShownTitle(*e.window), QStringLiteral("DVB-Editor - ") + file + u'*');
     }
 
     void aFileThatCannotBeReadLeavesTheLanguage() {
@@ -205,7 +207,7 @@ private slots:
         QVERIFY(e.prompter.errors.at(0).contains(e.Path("german.lng")));
         QCOMPARE(e.window->Languages().CurrentId(), 1033);
         QCOMPARE(e.window->LanguageSelector()->currentIndex(), 0);
-        QCOMPARE(e.window->windowTitle(), QStringLiteral("ZTQ PC Editor"));
+        QCOMPARE(ShownTitle(*e.window), QStringLiteral("ZTQ PC Editor"));
     }
 
     void aTextOfMegabytesIsCutWithAWarning() {
@@ -272,6 +274,46 @@ private slots:
         sections.sort();
         QCOMPARE(sections, QStringList({"$CONSTANTS", "F_ChannelC", "F_ChannelT", "F_Channels", "F_FreqC", "F_FreqT",
                                         "F_LNB", "F_SAT", "F_Settings", "F_TP", "f_main"}));
+    }
+
+    // Language files store numbers: the checked-in template shows every number the program uses, so that a
+    // change of any of them is a visible difference in review, never a silent shift in users' files.
+    void theTemplateIsTheCheckedInOne() {
+        TEditorFixture e;
+        e.Start();
+        QFile file(QStringLiteral(LNG_TEMPLATE_PATH));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(e.window->Languages().Template(), QString::fromUtf8(file.readAll()));
+    }
+
+    // A new control takes a number of its own: inserting a ribbon button right after Load, where the next
+    // command would go, leaves every other number and text of every form as it was.
+    void aNewControlMovesNoNumber() {
+        TEditorFixture plain;
+        plain.Start();
+        const TLanguageFile before = TLanguageFile::Parse(plain.window->Languages().Template().toUtf8());
+
+        std::vector<TRibbonItem> ribbon = RibbonLayout();
+        const auto load = std::find_if(ribbon.begin(), ribbon.end(),
+                                       [](const TRibbonItem& i) { return std::strcmp(i.action, "aLoadDatabase") == 0; });
+        QVERIFY(load != ribbon.end());
+        ribbon.insert(load + 1, {TRibbonItem::Kind::Large, "aNewCommand", "", "New Command", "load", 1190, 1191, 1590,
+                                 "Ctrl+K"});
+        TEditorFixture more;
+        more.window = std::make_unique<Tf_main>(*more.db, more.prompter, TProgramPaths::InOneFolder(more.dir.path()),
+                                                ribbon);
+        const TLanguageFile after = TLanguageFile::Parse(more.window->Languages().Template().toUtf8());
+
+        for (auto section = before.sections.begin(); section != before.sections.end(); ++section) {
+            const QMap<QString, QString> now = after.sections.value(section.key());
+            for (auto text = section->begin(); text != section->end(); ++text)
+                QVERIFY2(now.value(text.key(), QStringLiteral("<gone>")) == text.value(),
+                         qPrintable(section.key() + u' ' + text.key()));
+            const qsizetype added = section.key() == QStringLiteral("f_main") ? 3 : 0;
+            QCOMPARE(now.size(), section->size() + added);
+        }
+        QCOMPARE(after.sections.value("f_main").value("1190"), QStringLiteral("New Command"));
+        QCOMPARE(after.sections.value("f_main").value("1590"), QStringLiteral("Ctrl+K"));
     }
 
     // The files the program ships with: every text of the template translated, and every drop-down list

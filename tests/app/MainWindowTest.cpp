@@ -66,7 +66,7 @@ private slots:
     void startsEmptyWithoutWorkingCopy() {
         Editor e;
         e.Start();
-        QCOMPARE(e.window->windowTitle(), QStringLiteral("ZTQ PC Editor"));
+        QCOMPARE(ShownTitle(*e.window), QStringLiteral("ZTQ PC Editor"));
         QVERIFY(e.VisibleTabs().isEmpty());
         QVERIFY(!e.window->PageControl()->isVisible());
         // The ribbon keeps its height at the top; the page area below it stays, empty.
@@ -95,7 +95,7 @@ private slots:
         Editor e;
         QVERIFY(WriteStore(e.Path("DVB_ZTQ.db6"), *FixtureStore()));
         e.Start();
-        QCOMPARE(e.window->windowTitle(), QStringLiteral("ZTQ PC Editor"));
+        QCOMPARE(ShownTitle(*e.window), QStringLiteral("ZTQ PC Editor"));
         QCOMPARE(e.window->SatellitePages().cxGTV_LNB()->RecordCount(), 2);
         QCOMPARE(e.window->SatellitePages().cxGTV_SAT()->RecordCount(), 2);
         QCOMPARE(e.window->SatellitePages().cxGTV_TP()->RecordCount(), 3);
@@ -138,7 +138,8 @@ private slots:
         QCOMPARE(e.prompter.fileDialogs.at(0).title, QStringLiteral("Open Database"));
         QCOMPARE(e.prompter.fileDialogs.at(0).filter, QStringLiteral("KP52 ZTQ Database Files (*.db6)"));
         QCOMPARE(e.prompter.fileDialogs.at(0).defaultSuffix, QStringLiteral("db6"));
-        QCOMPARE(e.window->windowTitle(), QStringLiteral("DVB S2-T2-C PC SOFTWARE - ") + file);
+        // The loaded file counts as modified until it is saved: the title says so.
+        QCOMPARE(ShownTitle(*e.window), QStringLiteral("DVB S2-T2-C PC SOFTWARE - ") + file + u'*');
         QCOMPARE(e.db->SatCount, 2);
         QVERIFY(e.window->IsModified());
 
@@ -161,7 +162,7 @@ private slots:
         e.prompter.confirmAnswers = {false};
         e.prompter.fileAnswers = {std::nullopt};
         e.window->aLoadDatabaseExecute();
-        QCOMPARE(e.db->SatCount, 1);
+        QVERIFY(e.HoldsChange(*e.db));
         QVERIFY(e.window->IsModified());
 
         // Modified, Load, Yes, cancel the save dialog: the load stops there and the changes stay.
@@ -170,7 +171,7 @@ private slots:
         e.window->aLoadDatabaseExecute();
         QCOMPARE(e.prompter.fileDialogs.at(1).title, QStringLiteral("Save Database"));
         QCOMPARE(e.prompter.fileDialogs.size(), 2); // no open dialog after the cancelled save
-        QCOMPARE(e.db->SatCount, 1);
+        QVERIFY(e.HoldsChange(*e.db));
         QVERIFY(e.window->IsModified());
 
         // Yes on exit, then a cancelled save dialog: the window stays open with the changes.
@@ -215,7 +216,7 @@ private slots:
         e.prompter.fileAnswers = {bad};
         e.window->aLoadDatabaseExecute();
         QCOMPARE((e.prompter.informs + e.prompter.errors).join(u'|'), message.arg(bad));
-        QCOMPARE(e.window->windowTitle(), QStringLiteral("ZTQ PC Editor"));
+        QCOMPARE(ShownTitle(*e.window), QStringLiteral("ZTQ PC Editor"));
         QVERIFY(!e.window->IsModified());
         QVERIFY(IdenticalStore(*e.db, *before));
         QCOMPARE(e.window->SatellitePages().cxGTV_SAT()->RecordCount(), 2);
@@ -225,7 +226,7 @@ private slots:
         Editor e;
         *e.db = *FixtureStore();
         e.Start();
-        e.MarkModified();
+        e.Modify();
         const QString target = e.Path("out/saved.db6");
         QDir(e.dir.path()).mkdir(QStringLiteral("out"));
         e.prompter.fileAnswers = {target};
@@ -235,10 +236,10 @@ private slots:
         QCOMPARE(ReadAll(e.Path("DVB_ZTQ.db6")), expected);
         QCOMPARE(ReadAll(target), expected);
         QVERIFY(!e.window->IsModified());
-        QCOMPARE(e.window->windowTitle(), QStringLiteral("ZTQ PC Editor")); // saving does not rename
+        QCOMPARE(ShownTitle(*e.window), QStringLiteral("ZTQ PC Editor")); // saving does not rename
 
         // The dialog offers the name chosen last time; the working copy itself is a valid target.
-        e.MarkModified();
+        e.Modify();
         e.prompter.fileAnswers = {e.Path("DVB_ZTQ.db6")};
         QCOMPARE(e.window->dxBLB_SaveClick(), Tf_main::SaveResult::Saved);
         QCOMPARE(e.prompter.fileDialogLastNames.at(1), target);
@@ -265,7 +266,7 @@ private slots:
         e.prompter.fileAnswers = {e.Path("no/such/folder/x.db6")};
         e.window->aLoadDatabaseExecute();
         QCOMPARE(e.prompter.fileDialogs.size(), 3); // no open dialog after the failed save
-        QCOMPARE(e.db->SatCount, 1);
+        QVERIFY(e.HoldsChange(*e.db));
         QVERIFY(e.prompter.Idle());
     }
 
@@ -282,7 +283,7 @@ private slots:
         e.window->aLoadDatabaseExecute();
         QCOMPARE(e.prompter.errors.size(), 2);
         QCOMPARE(e.prompter.errors.at(1), e.Path("pipe.db6") + " is not a regular file");
-        QCOMPARE(e.window->windowTitle(), QStringLiteral("ZTQ PC Editor"));
+        QCOMPARE(ShownTitle(*e.window), QStringLiteral("ZTQ PC Editor"));
         QVERIFY(e.prompter.Idle());
     }
 
@@ -563,7 +564,7 @@ private slots:
         e.Start();
         // Item 0 is already selected; a changed store must still reach the plan grid.
         e.db->FreqPlansT[0].EntryCount = 1;
-        e.window->RefreshAll();
+        e.Reread();
         QCOMPARE(e.window->TerrestrialPages().PlanGrid()->RecordCount(), 1);
     }
 

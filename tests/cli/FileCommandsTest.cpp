@@ -30,6 +30,7 @@ TEST(FileCommands, EveryReaderRefusesWhatIsNoFileAtOnceAndWritesNothing) {
         const char* args; // NODE stands for the node
         int code;
         TFileKind kind;
+        bool tuning = false; // the tuning import says it in words of its own
     };
     const std::vector<Command> commands = {
         {"import NODE out.db6", 1, TFileKind::Json},
@@ -38,6 +39,9 @@ TEST(FileCommands, EveryReaderRefusesWhatIsNoFileAtOnceAndWritesNothing) {
         {"copy NODE out.db6", 1, TFileKind::Database},
         {"export NODE out.json", 1, TFileKind::Database},
         {"diff sample.db6 NODE", 2, TFileKind::Database},
+        {"update sample.db6 NODE out.db6", 1, TFileKind::Tuning, true},
+        {"audit NODE", 2, TFileKind::Database},
+        {"merge sample.db6 NODE out.db6", 2, TFileKind::Database},
     };
     for (const Command& command : commands) {
         for (const TNodeCase& node : AllNodeKinds()) {
@@ -57,9 +61,12 @@ TEST(FileCommands, EveryReaderRefusesWhatIsNoFileAtOnceAndWritesNothing) {
             args.replace(args.find("NODE"), 4, "'" + *path + "'");
             const auto r = db6.Run(args, kTimeout);
             EXPECT_EQ(r.code, command.code) << r.err;
-            std::string reason = *path + " is not a regular file";
+            std::string reason = *path + (command.tuning ? " is not a regular file." : " is not a regular file");
             if (node.kind == TNodeKind::LinkLoop)
-                reason = *path + ": Too many levels of symbolic links";
+                reason = *path + (command.tuning ? " cannot be read: " : ": ") + "Too many levels of symbolic links";
+            else if (node.kind == TNodeKind::OverLimit && command.tuning)
+                reason = *path + " is " + std::to_string(limit + kOverLimitExtra) +
+                         " bytes long; a tuning list of more than " + std::to_string(limit) + " bytes is not read.";
             else if (node.kind == TNodeKind::OverLimit)
                 reason = *path + " is larger than " + std::to_string(limit) +
                          " bytes, the most a file of this kind may have";

@@ -6,6 +6,7 @@
 #include "GuiTestSupport.h"
 #include "ScriptedPrompter.h"
 #include "app/MainWindow.h"
+#include "database/Edits.h"
 #include "widgets/Ribbon.h"
 
 #include <QAction>
@@ -63,12 +64,21 @@ struct TEditorFixture {
     QStringList BarTexts() const {
         return {window->UsageBar(0)->Text(), window->UsageBar(1)->Text(), window->UsageBar(2)->Text()};
     }
-    // A change through the editor, as any command makes one: one satellite.
-    void Modify() {
-        window->Apply({"test", {TTouched::Changed(TListId::Satellites)}, [](TDatabase& d) { d.SatCount = 1; }, {}});
+    // The store as it is now taken as just read from its file: every view rebuilt, no history, unmodified.
+    void Reread() {
+        window->Session().Read([](TDatabase&) { return TDbStatus::Ok(); }, true);
     }
-    // A change that changes nothing still counts as one.
-    void MarkModified() {
-        window->Apply({"test", {}, [](TDatabase&) {}, {}});
+    // A change through the editor, as any command makes one: the last terrestrial plan gets another name.
+    void Modify() {
+        TName name{};
+        const std::string text = "CHANGE " + std::to_string(++changes);
+        std::copy(text.begin(), text.end(), name.begin());
+        window->Apply(RenamePlanEdit(TListId::PlansT, 29, name));
+    }
+    int changes = 0;
+    // Whether `db` holds the change Modify made last.
+    bool HoldsChange(const TDatabase& store) const {
+        const std::string text = "CHANGE " + std::to_string(changes);
+        return changes > 0 && std::equal(text.begin(), text.end(), store.FreqPlansT[29].Name.begin());
     }
 };

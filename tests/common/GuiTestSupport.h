@@ -7,8 +7,12 @@
 #include "widgets/GridView.h"
 
 #include <QFile>
+#include <QWidget>
 #include <QString>
 #include <QStringList>
+
+#include <algorithm>
+#include <vector>
 
 using namespace db;
 using namespace widgets;
@@ -23,4 +27,18 @@ inline QStringList RowTexts(const TGridView* grid, int record) {
 
 inline bool WriteStore(const QString& path, const TDatabase& db) {
     return WriteDatabase(QFile::encodeName(path).toStdString(), db).ok();
+}
+
+// A window's title as the title bar shows it: the modified mark "*" where "[*]" stands, when modified.
+inline QString ShownTitle(const QWidget& window) {
+    QString title = window.windowTitle();
+    title.replace(QStringLiteral("[*]"), window.isWindowModified() ? QStringLiteral("*") : QString());
+    return title;
+}
+
+// Records in ascending order, whatever order they were selected in.
+inline std::vector<int> Sorted(const QList<int>& records) {
+    std::vector<int> v(records.begin(), records.end());
+    std::sort(v.begin(), v.end());
+    return v;
 }

@@ -80,7 +80,8 @@ private slots:
             QVERIFY(w.ChannelsDialog()->PressOk());
         }
         QVERIFY(IdenticalStore(*e.db, *before));
-        QVERIFY(w.IsModified()); // OK marks the database modified, changed or not
+        QVERIFY(!w.IsModified()); // OK without a change is no change
+        QCOMPARE(w.History().UndoCount(), 0u);
         QVERIFY(e.prompter.Idle());
     }
 
@@ -220,7 +221,7 @@ private slots:
         store->SatCount = 247;
         e.StartWith(*store);
         TSatellitePages& p = e.window->SatellitePages();
-        p.Insert1Click();
+        p.InsertSatellite();
         QCOMPARE(e.db->SatCount, 248);
         QCOMPARE(e.shown.size(), 1);
         TF_SAT* d = e.window->SATDialog();
@@ -237,9 +238,9 @@ private slots:
         QCOMPARE(e.BarTexts().at(0), QStringLiteral("248 (100%)"));
 
         // Full: nothing at all happens.
-        e.window->RefreshAll(); // clears the modified state
+        e.Reread();
         const auto before = CopyDb(*e.db);
-        p.Insert1Click();
+        p.InsertSatellite();
         QVERIFY(IdenticalStore(*e.db, *before));
         QCOMPARE(e.shown.size(), 1);
         QVERIFY(!e.window->IsModified());
@@ -254,8 +255,8 @@ private slots:
         e.StartWith(*store);
         TSatellitePages& p = e.window->SatellitePages();
         const auto before = CopyDb(*e.db);
-        p.Insert2Click();
-        p.Insert3Click();
+        p.InsertTransponder();
+        p.InsertChannel();
         QVERIFY(IdenticalStore(*e.db, *before));
         QVERIFY(e.shown.isEmpty());
         QVERIFY(!e.window->IsModified());
@@ -263,8 +264,8 @@ private slots:
         // A transponder needs a satellite, a channel a transponder: refused with a word of why.
         TEditorFixture empty;
         empty.Start();
-        empty.window->SatellitePages().Insert2Click();
-        empty.window->SatellitePages().Insert3Click();
+        empty.window->SatellitePages().InsertTransponder();
+        empty.window->SatellitePages().InsertChannel();
         QCOMPARE(empty.prompter.informs.size(), 2);
         QCOMPARE(empty.db->TPCount, 0);
         QCOMPARE(empty.db->ChannelSCount, 0);
@@ -275,7 +276,7 @@ private slots:
         TEditorFixture e;
         e.StartWith(*FixtureStore());
         e.onModal = [](QDialog* d) { static_cast<TDetailDialog*>(d)->PressOk(); };
-        e.window->SatellitePages().Insert2Click();
+        e.window->SatellitePages().InsertTransponder();
         const TTPRec& tp = e.db->TPList[3];
         QCOMPARE(tp.SatIndex, 0);
         QCOMPARE(tp.Frequency, 0);
@@ -288,7 +289,7 @@ private slots:
     void newChannelShowsItsDefaultsAndTheDialogOpensOnTransponderZero() {
         TEditorFixture e;
         e.StartWith(*FixtureStore());
-        e.window->SatellitePages().Insert3Click(); // the dialog is closed without OK
+        e.window->SatellitePages().InsertChannel(); // the dialog is closed without OK
         QCOMPARE(
             RowTexts(e.window->SatellitePages().cxGTV_Channel(), 3),
             QStringList({"4", "Astra 19.2E", "11747-H-27500", "", "0", "0", "0", "0", "TV", "MPEG2", "MPEG", "FTA"}));
@@ -326,7 +327,7 @@ private slots:
         // A satellite without transponders: nothing to choose, so OK is refused and nothing changes.
         e.db->SatCount = 3;
         e.db->SatList[2].Name = NameOf("Empty");
-        e.window->RefreshAll();
+        e.Reread();
         const auto before = CopyDb(*e.db);
         d->LoadRecord(0);
         Pick(sat, 2);
@@ -492,9 +493,9 @@ private slots:
         p.cxGTV_TP()->SetFocusedRecordIndex(0);
         p.cxGTV_Channel()->SetFocusedRecordIndex(0);
         e.prompter.confirmAnswers = {false, false, false};
-        p.DeleteSatelitte1Click();
-        p.Delete1Click();
-        p.Delete2Click();
+        p.DeleteSatellite();
+        p.DeleteTransponder();
+        p.DeleteChannels();
         QCOMPARE(e.prompter.confirms,
                  QStringList({"Do you want to delete the Satelitte?\n\rAll Transponders and Channels will be deleted.",
                               "Do you want to delete the TP?\n\rAll Channels will be deleted.",
@@ -504,7 +505,7 @@ private slots:
 
         // Yes on the satellite: its transponder and channel go, the rest follows.
         e.prompter.confirmAnswers = {true};
-        p.DeleteSatelitte1Click();
+        p.DeleteSatellite();
         QCOMPARE(e.db->SatCount, 1);
         QCOMPARE(e.db->TPCount, 2);
         QCOMPARE(e.db->ChannelSCount, 2);
@@ -516,7 +517,7 @@ private slots:
         // Yes on a transponder: its channels go; satellites stay.
         p.cxGTV_TP()->SetFocusedRecordIndex(0);
         e.prompter.confirmAnswers = {true};
-        p.Delete1Click();
+        p.DeleteTransponder();
         QCOMPARE(e.db->SatCount, 1);
         QCOMPARE(e.db->TPCount, 1);
         QCOMPARE(e.db->ChannelSCount, 1);
@@ -531,7 +532,7 @@ private slots:
         g->SelectRecord(2, true);
         g->SelectRecord(3, true); // the focused row is now row 3
         e.prompter.confirmAnswers = {true};
-        e.window->SatellitePages().Delete2Click();
+        e.window->SatellitePages().DeleteChannels();
         QCOMPARE(e.db->ChannelSCount, 29);
         QCOMPARE(g->DisplayText(2, 3), QStringLiteral("CH4")); // the channel at 4 ends at 2
         QCOMPARE(g->DisplayText(3, 3), QStringLiteral("CH6"));
@@ -541,7 +542,7 @@ private slots:
         // The last row deleted: focus on the new last row.
         g->SelectRecord(28, false);
         e.prompter.confirmAnswers = {true};
-        e.window->SatellitePages().Delete2Click();
+        e.window->SatellitePages().DeleteChannels();
         QCOMPARE(g->FocusedRowIndex(), 27);
         QCOMPARE(e.BarTexts().at(2), QStringLiteral("28 (0%)"));
     }
@@ -578,7 +579,7 @@ private slots:
         // Edit: the focused row's record, through the menu and a double-click alike.
         e.onModal = {};
         g->SetFocusedRowIndex(1);
-        p.Edit3Click();
+        p.EditChannel();
         TF_Channels* dialog = e.window->ChannelsDialog();
         QCOMPARE(dialog->EditIndex(), 3);
         Type(Child<QLineEdit>(dialog, "cxTE_Channel"), QStringLiteral("CH3x"));
@@ -596,7 +597,7 @@ private slots:
         g->SelectRecord(g->RecordAtRow(2), true);
         QCOMPARE(g->SelectedRecordIndexes(), QList<int>({9, 27}));
         e.prompter.confirmAnswers = {true};
-        p.Delete2Click();
+        p.DeleteChannels();
         QCOMPARE(e.db->ChannelSCount, 30);
         QStringList names;
         for (std::size_t c = 0; c < e.db->ChannelSCount; ++c)
@@ -686,9 +687,9 @@ private slots:
             Child<QLineEdit>(d, "cxTE_PCRPID")->setFocus(); // the user ends in the last field
             d->hide();
         };
-        e.window->SatellitePages().Insert3Click();
+        e.window->SatellitePages().InsertChannel();
         e.window->SatellitePages().cxGTV_Channel()->SetFocusedRecordIndex(0);
-        e.window->SatellitePages().Edit3Click();
+        e.window->SatellitePages().EditChannel();
         QCOMPARE(focused, QStringList({"cxSE_No", "cxSE_No"}));
     }
 
@@ -711,7 +712,7 @@ private slots:
         TGridView* sat = p.cxGTV_SAT();
         sat->SetFocusedRecordIndex(0);
         e.prompter.confirmAnswers = {true};
-        p.DeleteSatelitte1Click();
+        p.DeleteSatellite();
         // Whatever row holds the focus now is the one shown selected.
         QFocusEvent focusIn(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
         QCoreApplication::sendEvent(sat->Table(), &focusIn);

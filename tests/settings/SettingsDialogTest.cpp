@@ -89,17 +89,19 @@ private slots:
         QCOMPARE(Child<TCodeCombo>(o.d, "cxCB_AutoLoopCount")->currentText(), QStringLiteral("9"));
     }
 
-    void okWithoutChangesKeepsEveryByteAndMarksModified() {
+    // OK without a change keeps every byte, makes no undo step and leaves the database unmodified.
+    void okWithoutChangesKeepsEveryByte() {
         const auto store = SettingsStore(2);
         Open o(*store);
         const std::vector<std::uint8_t> before = SerializeDatabase(*o.e.db);
         QVERIFY(!o.e.window->IsModified());
         o.d->cxB_UpdateClick();
-        QVERIFY(o.e.window->IsModified());
+        QVERIFY(!o.e.window->IsModified());
+        QCOMPARE(o.e.window->History().UndoCount(), 0u);
         QCOMPARE(SerializeDatabase(*o.e.db), before); // opaque fields and spares included
 
         // The close button stores nothing and leaves the modified state alone.
-        o.e.window->RefreshAll();
+        o.e.Reread();
         o.d->FormShow();
         Child<TCodeCombo>(o.d, "cxCB_Language")->setCurrentIndex(5);
         Child<QScrollBar>(o.d, "sb_Brightness")->setValue(1);

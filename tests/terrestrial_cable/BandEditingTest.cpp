@@ -142,10 +142,10 @@ private slots:
         g->SelectRecord(reverse ? 4 : 1, false);
         g->SelectRecord(reverse ? 1 : 4, true);
         b.e.prompter.confirmAnswers = {false, true};
-        b.pages->DeleteEntriesClick(); // No: nothing
+        b.pages->DeletePlanEntries(); // No: nothing
         QCOMPARE(b.Plan().EntryCount, 6);
         QVERIFY(!b.e.window->IsModified());
-        b.pages->DeleteEntriesClick();
+        b.pages->DeletePlanEntries();
         QCOMPARE(b.e.prompter.confirms, QStringList({"Delete Freq", "Delete Freq"}));
         // The terrestrial grid selects one row only: the last one chosen.
         QCOMPARE(Column(g, 2).join(""), terrestrial ? QStringLiteral("ABCDF") : QStringLiteral("ACDF"));
@@ -158,7 +158,7 @@ private slots:
         c->SelectRecord(5, false);
         c->SelectRecord(2, true);
         b.e.prompter.confirmAnswers = {true};
-        b.pages->DeleteChannelsClick();
+        b.pages->DeleteChannels();
         QCOMPARE(b.e.prompter.confirms.last(), QStringLiteral("Do you want to delete the selected channel(s)?"));
         QCOMPARE(Column(c, b.Col(5)), QStringList({"CH1", "CH2", "CH4", "CH5"}));
         QCOMPARE(c->FocusedRowIndex(), 2); // the row that was focused (record 2's) now holds CH4
@@ -169,7 +169,7 @@ private slots:
         b.pages->FillPlanSelector();
         g->SelectRecord(0, false);
         b.e.prompter.confirmAnswers = {true};
-        b.pages->DeleteEntriesClick();
+        b.pages->DeletePlanEntries();
         QCOMPARE(g->RecordCount(), 0);
         QCOMPARE(g->FocusedRecordIndex(), -1);
         b.pages->PlanPopup();
@@ -186,7 +186,7 @@ private slots:
         b.terrestrial = terrestrial;
         b.Start(*LettersStore(terrestrial, 2, 0));
         b.Plan().Entries[2].EntrySpare = 0x77; // what the free slot happens to hold
-        b.pages->InsertEntryClick();           // closed without OK
+        b.pages->InsertPlanEntry();           // closed without OK
         QCOMPARE(b.e.shown.size(), 1);
         QCOMPARE(b.e.shown.at(0), static_cast<QDialog*>(b.entry));
         QCOMPARE(b.entry->windowTitle(), QStringLiteral("Frequency"));
@@ -198,7 +198,7 @@ private slots:
         QCOMPARE(b.e.BarTexts().at(1), QStringLiteral("3 (0%)"));
         QVERIFY(b.e.window->IsModified());
 
-        b.pages->InsertChannelClick();
+        b.pages->InsertChannel();
         QCOMPARE(b.channel->windowTitle(), QStringLiteral("Channel Details (1)"));
         QStringList expected = {
             "1",    "",   Local("100.00 MHz"), terrestrial ? "6" : Local("8.0 MHz"), "", "0", "0", "0", "TV", "MPEG2",
@@ -213,17 +213,17 @@ private slots:
         // Full plan, full list: nothing happens, not even the modified state.
         b.Plan().EntryCount = 150;
         (terrestrial ? b.e.db->ChannelTCount : b.e.db->ChannelCCount) = 1000;
-        b.e.window->RefreshAll();
+        b.e.Reread();
         b.e.Action(terrestrial ? "dxBLB_DVBT" : "dxBLB_DVBC")->trigger();
         const auto before = CopyDb(*b.e.db);
-        b.pages->InsertEntryClick();
-        b.pages->InsertChannelClick();
+        b.pages->InsertPlanEntry();
+        b.pages->InsertChannel();
         QVERIFY(IdenticalStore(*b.e.db, *before));
         QVERIFY(!b.e.window->IsModified());
         QCOMPARE(b.e.shown.size(), 2);
         // The other band's list has its own capacity.
         TBandPages& other = terrestrial ? b.e.window->CablePages() : b.e.window->TerrestrialPages();
-        other.InsertChannelClick();
+        other.InsertChannel();
         QCOMPARE(b.e.shown.size(), 3);
     }
 
@@ -321,7 +321,7 @@ private slots:
             QVERIFY(b.channel->PressOk());
         }
         QVERIFY(IdenticalStore(*b.e.db, *before));
-        QVERIFY(b.e.window->IsModified());
+        QVERIFY(!b.e.window->IsModified()); // OK without a change is no change
         QCOMPARE(b.pages->ChannelGrid()->DisplayText(2, b.Col(12)), QStringLiteral("$"));
     }
 
@@ -372,7 +372,7 @@ private slots:
         QCOMPARE(b.channel->windowTitle(), QStringLiteral("Channel Details (12)"));
         // Edit and a double-click open it on the focused record.
         b.pages->ChannelGrid()->SetFocusedRecordIndex(4);
-        b.pages->EditChannelClick();
+        b.pages->EditChannel();
         QCOMPARE(b.channel->EditIndex(), 4);
         if (terrestrial) {
             Pick(Child<TCodeCombo>(b.channel, "cxCB_System"), 1);
@@ -398,18 +398,18 @@ private slots:
         QComboBox* selector = b.pages->PlanSelector();
         QCOMPARE(selector->itemText(2), QStringLiteral("SIXTEENCHARSLONG"));
 
-        // A cancelled box keeps all 16 bytes, and still marks modified.
+        // A cancelled box keeps all 16 bytes and changes nothing.
         selector->setCurrentIndex(2);
         b.e.prompter.inputAnswers = {std::nullopt};
-        b.pages->RenameClick();
+        b.pages->RenamePlan();
         QCOMPARE(b.e.prompter.inputs, QStringList({"Rename Plan|New Plan Name:|SIXTEENCHARSLONG"}));
         QCOMPARE(NameToStr(b.Plan(2).Name), std::string("SIXTEENCHARSLONG"));
-        QVERIFY(b.e.window->IsModified());
+        QVERIFY(!b.e.window->IsModified());
 
         // A 20-character name is stored as 15; the selector shows what was stored.
         selector->setCurrentIndex(0);
         b.e.prompter.inputAnswers = {QStringLiteral("ABCDEFGHIJKLMNOPQRST")};
-        b.pages->RenameClick();
+        b.pages->RenamePlan();
         QCOMPARE(NameToStr(b.Plan(0).Name), std::string("ABCDEFGHIJKLMNO"));
         QCOMPARE(selector->itemText(0), QStringLiteral("ABCDEFGHIJKLMNO"));
         QCOMPARE(selector->currentIndex(), 0);

@@ -7,6 +7,8 @@
 #include "TestStores.h"
 #include "database/DatabaseFile.h"
 #include "database/FileRead.h"
+#include "interchange/TuningFile.h"
+#include "interchange/TuningFormats.h"
 #include "interchange/sheets/SheetWriter.h"
 #include "widgets/FilterFile.h"
 #include "widgets/IniFile.h"
@@ -18,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <array>
 #include <functional>
 
 using namespace db;
@@ -39,6 +42,9 @@ struct TReader {
     TFileKind kind;
     // Reads `path` as the program does; the message of the refusal, empty when it was read.
     std::function<QString(const QString& path)> read;
+    // The words of its refusals: not a file, a reason (%2), too large (%3 the limit, %4 the size); %1 the path.
+    std::array<const char*, 3> words = {"%1 is not a regular file", "%1: %2",
+                                        "%1 is larger than %3 bytes, the most a file of this kind may have"};
 };
 
 const std::vector<TReader>& Readers() {
@@ -70,6 +76,16 @@ const std::vector<TReader>& Readers() {
              const QString message = QString::fromStdString(TIniFile(path).ReadStatus().message);
              return message;
          }},
+        // The tuning import says it in words of its own.
+        {"tuning list",
+         TFileKind::Tuning,
+         [](const QString& path) {
+             const TTuningFile file = ReadTuningFile(Local(path));
+             return file.ok() ? QString()
+                              : QString::fromStdString(ReadErrorText(TTextConstants(), *file.error, Local(path)));
+         },
+         {"%1 is not a regular file.", "%1 cannot be read: %2",
+          "%1 is %4 bytes long; a tuning list of more than %3 bytes is not read."}},
     };
     return readers;
 }
@@ -135,12 +151,12 @@ private slots:
         const auto state = NodeStateAt(*made);
         const auto targetState = NodeStateAt(at + ".target");
 
-        QString expected = path + QStringLiteral(" is not a regular file");
-        if (kind.kind == TNodeKind::LinkLoop)
-            expected = path + QStringLiteral(": Too many levels of symbolic links");
-        else if (kind.kind == TNodeKind::OverLimit)
-            expected =
-                path + QStringLiteral(" is larger than %1 bytes, the most a file of this kind may have").arg(limit);
+        const char* words = kind.kind == TNodeKind::LinkLoop    ? r.words[1]
+                            : kind.kind == TNodeKind::OverLimit ? r.words[2]
+                                                                : r.words[0];
+        const QString expected =
+            QString::fromLatin1(words).arg(path, QStringLiteral("Too many levels of symbolic links"),
+                                           QString::number(limit), QString::number(limit + kOverLimitExtra));
         if (r.kind == TFileKind::Settings)
             QTest::ignoreMessage(QtWarningMsg,
                                  qPrintable("The settings file is not used, the defaults apply: " + expected));
