@@ -6,11 +6,15 @@
 #include "database/DatabaseOps.h"
 #include "database/Edits.h"
 #include "database/History.h"
+#include "database/SaveDatabase.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <numeric>
+#include <unistd.h>
 
 using namespace db;
 
@@ -69,6 +73,27 @@ void BM_ReadAndWriteFullDatabase(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadAndWriteFullDatabase);
+
+// The editor's whole Save Database of a full store: the working copy and the chosen file, each written,
+// flushed, read back and compared, and renamed into place. On the disk of the temporary folder (or of
+// ZTQ_BENCH_DIR): a memory file system would hide what flushing and reading back cost.
+void BM_SaveFullDatabase(benchmark::State& state) {
+    const auto db = FullDb();
+    const char* base = std::getenv("ZTQ_BENCH_DIR");
+    std::string folder =
+        (base ? std::filesystem::path(base) : std::filesystem::temp_directory_path()) / "db6bench.XXXXXX";
+    if (!::mkdtemp(folder.data())) {
+        state.SkipWithError("no folder for the files");
+        return;
+    }
+    for (auto _ : state) {
+        const TSaveResult saved = SaveDatabase(*db, folder + "/DVB_ZTQ.db6", folder + "/saved.db6");
+        if (!saved.ok() || !saved.workingCopy.ok())
+            state.SkipWithError(saved.status.message.c_str());
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_SaveFullDatabase)->Unit(benchmark::kMillisecond);
 
 // One satellite owning all 5000 transponders, which carry all 5000 channels.
 std::unique_ptr<TDatabase> OneSatelliteOwnsEverything() {

@@ -504,10 +504,16 @@ void Tf_main::ShowHint(QAction* action) {
 }
 
 void Tf_main::ApplyBounds(const TIniFile& ini) {
-    const int left = ini.ReadInteger(kFormSection, QStringLiteral("LEFT"), 0);
-    const int top = ini.ReadInteger(kFormSection, QStringLiteral("TOP"), 0);
-    const int width = std::max(ini.ReadInteger(kFormSection, QStringLiteral("WIDTH"), 800), 800);
-    const int height = std::max(ini.ReadInteger(kFormSection, QStringLiteral("HEIGHT"), 600), 400);
+    // The file may hold any integer. Only what a screen can hold goes on to the window and to Qt's own
+    // arithmetic on its edges; showEvent fits the window into the screen it opens on.
+    static constexpr int kMostPixels = 16384;
+    const auto read = [&ini](const char* key, int fallback, int lowest) {
+        return std::clamp(ini.ReadInteger(kFormSection, QLatin1String(key), fallback), lowest, kMostPixels);
+    };
+    const int left = read("LEFT", 0, -kMostPixels);
+    const int top = read("TOP", 0, -kMostPixels);
+    const int width = read("WIDTH", 800, 800);
+    const int height = read("HEIGHT", 600, 400);
     move(left, top);
     resize(width, height);
 }
@@ -518,10 +524,32 @@ void Tf_main::showEvent(QShowEvent* event) {
         return;
     m_shown = true;
     FormShow();
-    // Always opens centred, whatever the settings file says about the position.
+    // Always opens centred, whatever the settings file says about the position, and within the screen's
+    // free area with its title bar: a size brought from a larger monitor is kept only where it fits, and a
+    // screen smaller than the window's usual minimum lowers that minimum.
     if (QScreen* s = screen()) {
         const QRect area = s->availableGeometry();
-        move(area.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+        // The window system's frame; before it has told (a window manager frames the window only once it is
+        // mapped), the room a usual title bar and borders take.
+        const QRect outerNow = frameGeometry();
+        const QRect innerNow = geometry();
+        QMargins frame(innerNow.left() - outerNow.left(), innerNow.top() - outerNow.top(),
+                       outerNow.right() - innerNow.right(), outerNow.bottom() - innerNow.bottom());
+        const bool told = !frame.isNull();
+        if (!told)
+            frame = QMargins(4, 40, 4, 8);
+        const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+        const QSize room = (area.size() - frameSize).expandedTo(QSize(1, 1));
+        if (width() > room.width() || height() > room.height()) {
+            setMinimumSize(minimumSize().boundedTo(room));
+            resize(size().boundedTo(room));
+        }
+        const QSize outer = size() + frameSize;
+        const QPoint corner(area.left() + std::max(0, (area.width() - outer.width()) / 2),
+                            area.top() + std::max(0, (area.height() - outer.height()) / 2));
+        // Without a frame yet, the position given is the window's own, and the window manager puts the frame
+        // around it: leave the frame its room above and to the left.
+        move(told ? corner : corner + QPoint(frame.left(), frame.top()));
     }
 }
 
@@ -763,7 +791,7 @@ bool Tf_main::SaveChangesPrompt() {
 }
 
 void Tf_main::ShowReadError(const TDbStatus& status, const QString& path) {
-    QString message = QString::fromStdString(status.message);
+    QString message = QString::fromStdString(StatusText(status, m_texts));
     if (!message.contains(path)) // "... is not a regular file" names it already
         message += u'\n' + path;
     if (status.kind == TDbStatus::Kind::Format)
@@ -813,7 +841,9 @@ Tf_main::SaveResult Tf_main::dxBLB_SaveClick() {
         SaveDatabase(m_db, LocalPath(WorkingCopyPath()), LocalPath(*target), TFileOps::System(), options);
     if (!saved.ok() && saved.inPlaceOffer != TInPlaceReason::None) {
         // Writing in place is not atomic: only with the user's consent, and after a backup copy.
-        QString reason = QString::fromStdString(saved.status.message);
+        // The reason names the file, or its folder, and says why: another user's file, a sticky folder,
+        // other names of the file, a folder that takes no new file.
+        QString reason = QString::fromStdString(StatusText(saved.status, m_texts));
         if (saved.inPlaceOffer == TInPlaceReason::FolderRefusesTemporary)
             reason = Message(TextId::SaveFolderRefusesTemporary, {reason});
         if (!m_prompter.Confirm(this, Message(TextId::SaveInPlaceQuestion, {*target, reason, backupFolder})))

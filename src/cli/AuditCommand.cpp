@@ -20,7 +20,7 @@ int Audit(const TCommandLine& line) {
     const std::string& path = line.args[0];
     auto db = std::make_unique<TDatabase>();
     if (const TDbStatus status = ReadDatabase(path, *db); !status.ok()) {
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), status.message.c_str());
+        Fail(status, path);
         return 2;
     }
     const std::vector<TFinding> findings = CheckDatabase(*db);

@@ -17,7 +17,7 @@ namespace {
 int Info(const std::string& path) {
     auto db = std::make_unique<TDatabase>();
     if (const TDbStatus status = ReadDatabase(path, *db); !status.ok())
-        return Fail(status);
+        return Fail(status, path);
 
     // A plan is in use when it has entries or a name; the count and the list below use the same rule.
     const auto inUse = [](const TFreqPlan& p) { return p.EntryCount > 0 || p.Name[0] != 0; };
@@ -46,17 +46,26 @@ int Info(const std::string& path) {
 int Check(const std::string& path) {
     auto db = std::make_unique<TDatabase>();
     if (const TDbStatus status = ReadDatabase(path, *db); !status.ok())
-        return Fail(status);
+        return Fail(status, path);
     std::printf("OK\n");
     return 0;
 }
 
-int Copy(const std::string& in, const std::string& out) {
+int Copy(const std::string& in, const std::string& out, bool inPlace) {
     auto db = std::make_unique<TDatabase>();
     if (const TDbStatus status = ReadDatabase(in, *db); !status.ok())
+        return Fail(status, in);
+    if (!inPlace) {
+        if (const TFileWrite write = ReplaceFile(out, SerializeDatabase(*db)); !write.ok())
+            return Fail(write, out);
+        return 0;
+    }
+    // Only where the user asked for it: not atomic, but owner, links and folder stay as they are.
+    std::string backup;
+    const TDbStatus status = WriteFileInPlace(out, SerializeDatabase(*db), BackupFolder(), backup);
+    if (!status.ok())
         return Fail(status);
-    if (const TFileWrite write = ReplaceFile(out, SerializeDatabase(*db)); !write.ok())
-        return Fail(write, out);
+    std::fprintf(stderr, "A backup copy of %s as it was is kept at %s.\n", out.c_str(), backup.c_str());
     return 0;
 }
 
@@ -77,7 +86,7 @@ int RunCheck(const TCommandLine& line) {
 }
 
 int RunCopy(const TCommandLine& line) {
-    return line.args.size() == 2 ? Copy(line.args[0], line.args[1]) : WrongArguments();
+    return line.args.size() == 2 ? Copy(line.args[0], line.args[1], line.Has("--in-place")) : WrongArguments();
 }
 
 int RunSample(const TCommandLine& line) {
@@ -87,8 +96,13 @@ int RunSample(const TCommandLine& line) {
 const TCommand kInfo{10, "info", "  info FILE      show how many records every list of FILE holds\n", {}, RunInfo};
 const TCommand kCheck{
     20, "check", "  check FILE     read FILE; print OK, or the reason it cannot be read\n", {}, RunCheck};
-const TCommand kCopy{
-    30, "copy", "  copy IN OUT    read IN and write it to OUT through the editor's store\n", {}, RunCopy};
+constexpr TOption kCopyOptions[] = {{"--in-place", false}};
+const TCommand kCopy{30, "copy",
+                     "  copy [--in-place] IN OUT\n"
+                     "                 read IN and write it to OUT through the editor's store; --in-place\n"
+                     "                 overwrites OUT where it is (keeping its owner and links) after keeping\n"
+                     "                 a backup copy, where replacing it is refused\n",
+                     kCopyOptions, RunCopy};
 const TCommand kSample{40, "sample", "  sample OUT     write an example database to OUT\n", {}, RunSample};
 
 } // namespace

@@ -3,8 +3,7 @@
 #include "database/FileIo.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace cli {
@@ -90,34 +89,43 @@ int Fail(const TDbStatus& status) {
     return Refuse(status.message);
 }
 
+int Fail(const TDbStatus& status, const std::string& path) {
+    return Refuse(status.namesFile || status.message.find(path) != std::string::npos ? status.message
+                                                                                      : path + ": " + status.message);
+}
+
 int Fail(const TFileWrite& write, const std::string& path) {
     Fail(write.status);
-    if (write.inPlace == TInPlaceReason::FolderRefusesTemporary)
+    switch (write.inPlace) {
+    case TInPlaceReason::None:
+        break;
+    case TInPlaceReason::FolderRefusesTemporary:
         std::fprintf(stderr, "No temporary file can be created beside %s, so it cannot be replaced safely.\n",
                      path.c_str());
+        [[fallthrough]];
+    case TInPlaceReason::HardLinks:
+    case TInPlaceReason::OwnerNotKept:
+        std::fprintf(stderr, "db6 copy --in-place writes it in place after keeping a backup copy in %s.\n",
+                     BackupFolder().c_str());
+        break;
+    }
     return 1;
 }
 
-TDbStatus ReadText(const std::string& path, std::string& out) {
-    const int fd = path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return TDbStatus::FromErrno(errno);
-    out.clear();
-    char buf[1 << 16];
-    int err = 0;
-    while (true) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            err = errno;
-        if (n <= 0)
-            break;
-        out.append(buf, static_cast<std::size_t>(n));
-    }
-    if (fd != STDIN_FILENO)
-        ::close(fd);
-    return err ? TDbStatus::FromErrno(err) : TDbStatus::Ok();
+TDbStatus ReadInput(const std::string& path, TFileKind kind, std::vector<std::uint8_t>& out) {
+    // Standard input is what the user asked for, whatever it is; its limit holds while it is read.
+    if (path == "-")
+        return ReadStreamGuarded(STDIN_FILENO, "standard input", FileSizeLimit(kind), out);
+    return ReadFileGuarded(path, kind, out);
+}
+
+std::string BackupFolder() {
+    // As the editor finds its data folder (XDG base directories), so that both keep their backups together.
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data && data[0] == '/')
+        return std::string(data) + "/ztq-editor";
+    const char* home = std::getenv("HOME");
+    return std::string(home && home[0] ? home : ".") + "/.local/share/ztq-editor";
 }
 
 } // namespace cli

@@ -5,7 +5,9 @@
 // in the order of their `order` numbers. A new command is a new file: nothing else changes.
 
 #include "database/DbStatus.h"
+#include "database/FileRead.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -67,8 +69,13 @@ int WrongArguments();
 // output of info or check never takes them for it.
 int Refuse(const std::string& message);
 int Fail(const TDbStatus& status);
+// A failure about the file at `path`: the message names it ("FILE: File Error, wrong file type.").
+int Fail(const TDbStatus& status, const std::string& path);
+// A refused write, with what the user can do about it.
 int Fail(const TFileWrite& write, const std::string& path);
-// The whole of a text file, or of standard input for "-".
-TDbStatus ReadText(const std::string& path, std::string& out);
+// The whole of a file of the given kind (within its size limit), or of standard input for "-".
+TDbStatus ReadInput(const std::string& path, TFileKind kind, std::vector<std::uint8_t>& out);
+// Where db6 keeps the backup copy of a file before writing it in place: the editor's data folder.
+std::string BackupFolder();
 
 } // namespace cli

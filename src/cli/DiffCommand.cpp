@@ -22,7 +22,7 @@ int Diff(const TCommandLine& line) {
     auto b = std::make_unique<TDatabase>();
     for (const auto& [path, db] : {std::pair{&pathA, a.get()}, std::pair{&pathB, b.get()}}) {
         if (const TDbStatus status = ReadDatabase(*path, *db); !status.ok()) {
-            std::fprintf(stderr, "%s: %s\n", path->c_str(), status.message.c_str());
+            Fail(status, *path);
             return 2;
         }
     }

@@ -54,7 +54,7 @@ int ExportCsv(const TCommandLine& line) {
         return WrongArguments();
     auto db = std::make_unique<TDatabase>();
     if (const TDbStatus status = ReadDatabase(args[0], *db); !status.ok())
-        return Refuse(status.message);
+        return Fail(status, args[0]);
     const TTextConstants texts;
     const TCellContext context{*db, texts, ".", plan};
     TSheet sheet;
@@ -82,7 +82,7 @@ int ExportSatellitesXml(const TCommandLine& line) {
     const std::string& out = line.args[1];
     auto db = std::make_unique<TDatabase>();
     if (const TDbStatus status = ReadDatabase(in, *db); !status.ok())
-        return Refuse(in + ": " + status.message);
+        return Fail(status, in);
     const std::string xml = WriteSatellitesXml(TuningSetFromDatabase(*db));
     // A transponder whose satellite is past the end of the list has no <sat> to stand in.
     const auto orphans = std::count_if(db->TPList.begin(), db->TPList.begin() + db->TPCount,
@@ -92,12 +92,12 @@ int ExportSatellitesXml(const TCommandLine& line) {
                      orphans);
     if (out == "-") {
         if (std::fwrite(xml.data(), 1, xml.size(), stdout) != xml.size() || std::fflush(stdout) != 0)
-            return Refuse(TDbStatus::FromErrno(errno).message);
+            return Fail(TDbStatus::FromErrno(errno, "standard output"));
         return 0;
     }
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(xml.data());
-    if (const TDbStatus status = WriteFileAtomic(out, {bytes, xml.size()}); !status.ok())
-        return Refuse(out + ": " + status.message);
+    if (const TFileWrite write = ReplaceFile(out, {bytes, xml.size()}); !write.ok())
+        return Fail(write, out);
     return 0;
 }
 
@@ -112,7 +112,7 @@ int Export(const TCommandLine& line) {
     const std::string& out = line.args[1];
     auto db = std::make_unique<TDatabase>();
     if (const TDbStatus status = ReadDatabase(in, *db); !status.ok())
-        return Refuse(status.message);
+        return Fail(status, in);
     const std::string text = ExportJson(*db);
 
     // The meter can leave references past the end of a list; they are exported as they are (and import
@@ -122,12 +122,12 @@ int Export(const TCommandLine& line) {
 
     if (out == "-") {
         if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
-            return Refuse(TDbStatus::FromErrno(errno).message);
+            return Fail(TDbStatus::FromErrno(errno, "standard output"));
         return 0;
     }
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    if (const TDbStatus status = WriteFileAtomic(out, {bytes, text.size()}); !status.ok())
-        return Refuse(status.message);
+    if (const TFileWrite write = ReplaceFile(out, {bytes, text.size()}); !write.ok())
+        return Fail(write, out);
     return 0;
 }
 

@@ -18,17 +18,18 @@ int Import(const TCommandLine& line) {
         return WrongArguments();
     const std::string& in = line.args[0];
     const std::string& out = line.args[1];
-    std::string text;
-    if (const TDbStatus status = ReadText(in, text); !status.ok())
-        return Refuse(status.message);
+    std::vector<std::uint8_t> bytes;
+    if (const TDbStatus status = ReadInput(in, TFileKind::Json, bytes); !status.ok())
+        return Fail(status);
     auto db = std::make_unique<TDatabase>();
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (const TDbStatus status = ImportJson(text, *db); !status.ok())
-        return Refuse(status.message);
+        return Fail(status, in == "-" ? "standard input" : in);
     // Kept, as Load Database keeps them in a file from the meter, and named as export names them.
     for (const std::string& warning : StaleReferenceWarnings(*db))
         std::fprintf(stderr, "%s\n", warning.c_str());
-    if (const TDbStatus status = WriteDatabase(out, *db); !status.ok())
-        return Refuse(status.message);
+    if (const TFileWrite write = ReplaceFile(out, SerializeDatabase(*db)); !write.ok())
+        return Fail(write, out);
     return 0;
 }
 

@@ -38,7 +38,7 @@ int Merge(const TCommandLine& line) {
     auto other = std::make_unique<TDatabase>();
     for (const auto& [path, db] : {std::pair{&line.args[0], file.get()}, std::pair{&line.args[1], other.get()}}) {
         if (const TDbStatus status = ReadDatabase(*path, *db); !status.ok()) {
-            std::fprintf(stderr, "%s: %s\n", path->c_str(), status.message.c_str());
+            Fail(status, *path);
             return 2;
         }
     }

@@ -35,7 +35,7 @@ int Order(const TCommandLine& line) {
     auto reference = std::make_unique<TDatabase>();
     for (const auto& [path, db] : {std::pair{&line.args[0], file.get()}, std::pair{&line.args[1], reference.get()}}) {
         if (const TDbStatus status = ReadDatabase(*path, *db); !status.ok()) {
-            std::fprintf(stderr, "%s: %s\n", path->c_str(), status.message.c_str());
+            Fail(status, *path);
             return 2;
         }
     }

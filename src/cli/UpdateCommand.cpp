@@ -48,7 +48,7 @@ int Update(const TCommandLine& line) {
 
     auto db = std::make_unique<TDatabase>();
     if (const TDbStatus status = ReadDatabase(path, *db); !status.ok())
-        return Refuse(path + ": " + status.message);
+        return Fail(status, path);
     const TTuningFile file = ReadTuningFile(source);
     if (!file.ok())
         return Refuse(ReadErrorText(texts, *file.error, source));
@@ -74,8 +74,8 @@ int Update(const TCommandLine& line) {
         }
         return 1;
     }
-    if (const TDbStatus status = WriteDatabase(out, *db); !status.ok())
-        return Refuse(out + ": " + status.message);
+    if (const TFileWrite write = ReplaceFile(out, SerializeDatabase(*db)); !write.ok())
+        return Fail(write, out);
     for (const std::string& text : ReportLines(texts, result.report))
         std::printf("%s\n", text.c_str());
     return 0;

@@ -3,7 +3,10 @@
 
 #include "cli/Command.h"
 
+#include <exception>
+#include <new>
 #include <span>
+#include <string>
 #include <string_view>
 
 using namespace cli;
@@ -19,7 +22,18 @@ int main(int argc, char** argv) {
             continue;
         const std::optional<TCommandLine> line =
             ParseCommandLine(std::span<char* const>(argv + 2, static_cast<std::size_t>(argc - 2)), command->options);
-        return line ? command->run(*line) : Usage(stderr, 2);
+        if (!line)
+            return Usage(stderr, 2);
+        // Whatever goes wrong ends the run with a message and exit status 1, never with a signal.
+        try {
+            return command->run(*line);
+        } catch (const std::bad_alloc&) {
+            return Refuse("db6: out of memory");
+        } catch (const std::exception& e) {
+            return Refuse(std::string("db6: ") + e.what());
+        } catch (...) {
+            return Refuse("db6: unexpected error");
+        }
     }
     return WrongArguments();
 }

@@ -1,6 +1,7 @@
 #include "database/DatabaseFile.h"
 
 #include "database/FileLayout.h"
+#include "database/FileRead.h"
 
 #include <cassert>
 #include <cstring>
@@ -293,12 +294,11 @@ std::vector<std::uint8_t> SerializeDatabase(const TDatabase& db) {
 }
 
 TDbStatus ReadDatabase(const std::string& path, TDatabase& db) {
-    // No valid file is longer than a full one; whatever follows the last section is ignored anyway.
     std::vector<std::uint8_t> bytes;
-    TDbStatus status = ReadFileBytes(path, kFullDatabaseFileSize, bytes);
-    if (!status.ok())
+    if (TDbStatus status = ReadFileGuarded(path, TFileKind::Database, bytes); !status.ok())
         return status;
-    return ParseDatabase(bytes, db);
+    // A file that ends too early is an I/O error of this file; the format errors keep their fixed texts.
+    return ParseDatabase(bytes, db).At(path);
 }
 
 TDbStatus WriteDatabase(const std::string& path, const TDatabase& db, const TFileOps& ops) {

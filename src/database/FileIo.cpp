@@ -1,5 +1,8 @@
 #include "database/FileIo.h"
 
+#include "database/FileRead.h"
+#include "database/UniqueFd.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -7,6 +10,8 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <random>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -50,6 +55,10 @@ const TFileOps& TFileOps::System() {
     return ops;
 }
 
+TDbStatus ReadBackMismatch() {
+    return TDbStatus::Make(TDbStatus::Kind::Io, EIO, {TextId::FileReadBackMismatch, {}, {}}, false);
+}
+
 std::string DirectoryOf(const std::string& path) {
     const auto slash = path.rfind('/');
     if (slash == std::string::npos)
@@ -72,66 +81,12 @@ mode_t CurrentUmask() {
 
 namespace {
 
-// Every open of ours: nothing waits for the other end of a pipe, a terminal never becomes the controlling
-// one, and no descriptor leaks into a program started later.
-constexpr int kOpenFlags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+constexpr int kOpenFlags = kGuardedOpenFlags;
 
-class Fd {
-public:
-    Fd() = default;
-    explicit Fd(int fd)
-        : m_fd(fd) {}
-    ~Fd() { reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    Fd(Fd&& other) noexcept
-        : m_fd(other.release()) {}
-    Fd& operator=(Fd&& other) noexcept {
-        reset(other.release());
-        return *this;
-    }
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    int release() {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-    void reset(int fd = -1) {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-
-private:
-    int m_fd = -1;
-};
+using Fd = TUniqueFd;
 
 TDbStatus Errno() {
     return TDbStatus::FromErrno(errno);
-}
-
-// Reads the whole file (at most `limit` bytes) from its start, whatever the descriptor's offset.
-int ReadFrom(int fd, std::size_t limit, std::vector<std::uint8_t>& out) {
-    out.clear();
-    std::size_t got = 0;
-    while (got < limit) {
-        const std::size_t chunk = std::min<std::size_t>(limit - got, 1 << 16);
-        out.resize(got + chunk);
-        const ssize_t n = ::pread(fd, out.data() + got, chunk, static_cast<off_t>(got));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int err = errno;
-            out.clear();
-            return err;
-        }
-        got += static_cast<std::size_t>(n);
-        if (n == 0)
-            break;
-    }
-    out.resize(got);
-    return 0;
 }
 
 int WriteAll(int fd, std::span<const std::uint8_t> data, const TFileOps& ops) {
@@ -188,9 +143,51 @@ void RemoveStaleTemporaries(int dirFd) {
 }
 
 TFileWrite HardLinked(nlink_t links) {
-    return {{TDbStatus::Kind::Io, kIoAccessDenied,
-             "The file has " + std::to_string(links) + " names (hard links); replacing it would separate them."},
+    return {TDbStatus::Make(TDbStatus::Kind::Io, kIoAccessDenied, {TextId::FileHardLinks, {std::to_string(links)}, {}},
+                            false),
             TInPlaceReason::HardLinks};
+}
+
+std::string UserName(uid_t uid) {
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
+        return found->pw_name;
+    return std::to_string(uid);
+}
+
+std::string GroupName(gid_t gid) {
+    struct group entry {};
+    struct group* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->gr_name)
+        return found->gr_name;
+    return std::to_string(gid);
+}
+
+// A file of another user in a folder with the sticky bit (/tmp, shared folders): only its owner, the
+// folder's owner or root may replace it.
+bool StickyRefuses(int dirFd, const struct stat& file) {
+    struct stat dir {};
+    const uid_t me = ::geteuid();
+    return ::fstat(dirFd, &dir) == 0 && (dir.st_mode & S_ISVTX) && file.st_uid != me && dir.st_uid != me && me != 0;
+}
+
+// A replacement that cannot have the old file's owner or group: the file would silently change hands (a
+// shared folder), so it is refused; writing it in place keeps both.
+TFileWrite OwnerNotKept(int dirFd, const struct stat& old, bool groupOnly) {
+    struct stat fresh {};
+    fresh.st_uid = ::geteuid();
+    fresh.st_gid = ::getegid();
+    TMessage reason;
+    if (StickyRefuses(dirFd, old))
+        reason = {TextId::FileStickyFolder, {UserName(old.st_uid)}, {}};
+    else if (!groupOnly)
+        reason = {TextId::FileOwnerNotKept, {UserName(old.st_uid), UserName(fresh.st_uid)}, {}};
+    else
+        reason = {TextId::FileGroupNotKept, {GroupName(old.st_gid), GroupName(fresh.st_gid)}, {}};
+    return {TDbStatus::Make(TDbStatus::Kind::Io, kIoAccessDenied, std::move(reason), false), TInPlaceReason::OwnerNotKept};
 }
 
 // What the target was found to be; `fd` is open for writing when it exists.
@@ -229,10 +226,10 @@ TFileWrite CheckTarget(int dirFd, const std::string& name, const std::string& sh
     return {};
 }
 
-// A temporary file refused by the target's folder. When the target itself is there and writable, writing
-// it in place would still work: say so.
-TFileWrite TemporaryRefused(int err, const Target& target) {
-    TFileWrite w{TDbStatus::FromErrno(err)};
+// A temporary file refused by the target's folder, which the message names. When the target itself is there
+// and writable, writing it in place would still work: say so.
+TFileWrite TemporaryRefused(int err, const Target& target, const std::string& folder) {
+    TFileWrite w{TDbStatus::FromErrno(err, folder)};
     const bool folderRefuses = err == EACCES || err == EPERM || err == ENOSPC || err == EDQUOT;
     if (target.exists && folderRefuses)
         w.inPlace = TInPlaceReason::FolderRefusesTemporary;
@@ -243,21 +240,25 @@ bool UnnamedUnsupported(int err) {
     return err == EOPNOTSUPP || err == EISDIR || err == EINVAL;
 }
 
-// Where the old file's owner and group cannot be given to the new one (we are not root), the group may
-// still be ours to give; otherwise the new file stays the writer's, as any newly written file would.
-int CarryOwner(int fd, const struct stat& old, const TFileOps& ops) {
+// Gives the new file the old one's owner and group. Only root may give a file away; another user may give
+// it any group of his own. Where that is not enough, the write is refused (see OwnerNotKept).
+TFileWrite CarryOwner(int fd, int dirFd, const struct stat& old, const TFileOps& ops) {
     struct stat now {};
     if (::fstat(fd, &now) != 0)
-        return errno;
+        return {Errno()};
     if (now.st_uid == old.st_uid && now.st_gid == old.st_gid)
-        return 0;
+        return {};
     if (ops.fchown(fd, old.st_uid, old.st_gid) == 0)
-        return 0;
+        return {};
     if (errno != EPERM)
-        return errno;
-    if (now.st_gid != old.st_gid && ops.fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0 && errno != EPERM)
-        return errno;
-    return 0;
+        return {Errno()};
+    if (now.st_uid != old.st_uid)
+        return OwnerNotKept(dirFd, old, false);
+    if (ops.fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0)
+        return {};
+    if (errno != EPERM)
+        return {Errno()};
+    return OwnerNotKept(dirFd, old, true);
 }
 
 // The names of a file's extended attributes; an empty list where the file system has none.
@@ -334,13 +335,13 @@ struct Temporary {
     }
 };
 
-// Whether the file holds exactly `data`.
+// Whether the file, as the device holds it, is exactly `data`. Called after an fsync.
 TDbStatus Compare(int fd, std::span<const std::uint8_t> data) {
     std::vector<std::uint8_t> back;
-    if (const int err = ReadFrom(fd, data.size() + 1, back))
+    if (const int err = ReadFromDisk(fd, data.size() + 1, back))
         return TDbStatus::FromErrno(err);
     if (!std::equal(back.begin(), back.end(), data.begin(), data.end()))
-        return TDbStatus::Format(kReadBackMismatch);
+        return ReadBackMismatch();
     return TDbStatus::Ok();
 }
 
@@ -384,23 +385,25 @@ bool LinkUnsupported(int err) {
 // One attempt at replacing the target through a temporary file. `retryNamed` is set (and nothing is left
 // behind) when unnamed temporary files turn out not to work here.
 TFileWrite WriteThroughTemporary(int dirFd, const std::string& name, const std::string& shownPath,
-                                 std::span<const std::uint8_t> data, const TFileOps& ops, const Target& before,
-                                 mode_t newFileMode, bool unnamed, bool& retryNamed) {
+                                 const std::string& folder, std::span<const std::uint8_t> data, const TFileOps& ops,
+                                 const Target& before, mode_t newFileMode, bool unnamed, bool& retryNamed) {
     retryNamed = false;
     Temporary temp;
     if (const int err = CreateTemporary(dirFd, unnamed, ops, temp)) {
         retryNamed = unnamed && UnnamedUnsupported(err);
-        return TemporaryRefused(err, before);
+        return TemporaryRefused(err, before, folder);
+    }
+    // Before any data: a file that would change hands is refused at once.
+    if (before.exists) {
+        if (TFileWrite owner = CarryOwner(temp.fd.get(), dirFd, before.st, ops); !owner.ok())
+            return owner;
     }
     if (const int err = WriteAll(temp.fd.get(), data, ops))
-        return TemporaryRefused(err, before);
+        return TemporaryRefused(err, before, folder);
 
     mode_t mode = newFileMode;
-    if (before.exists) {
+    if (before.exists)
         mode = before.st.st_mode & 07777;
-        if (const int err = CarryOwner(temp.fd.get(), before.st, ops))
-            return {TDbStatus::FromErrno(err)};
-    }
     // After the owner: changing the owner clears the set-id bits.
     if (ops.fchmod(temp.fd.get(), mode) != 0)
         return {Errno()};
@@ -444,37 +447,20 @@ TFileWrite WriteThroughTemporary(int dirFd, const std::string& name, const std::
         Target now;
         if (TFileWrite check = CheckTarget(dirFd, name, shownPath, ops, now); !check.ok())
             return check;
-        if (ops.rename(dirFd, temp.name.c_str(), dirFd, name.c_str()) != 0)
+        if (ops.rename(dirFd, temp.name.c_str(), dirFd, name.c_str()) != 0) {
+            if (errno == EPERM && StickyRefuses(dirFd, now.st))
+                return OwnerNotKept(dirFd, now.st, false);
             return {Errno()};
+        }
     }
     temp.name.clear(); // it is the target now
     // The rename itself must survive a power cut; a failure here leaves a complete file, but say so.
     if (ops.fsync(dirFd) != 0)
-        return {Errno()};
+        return {TDbStatus::FromErrno(errno, folder)};
     return {};
 }
 
 } // namespace
-
-TDbStatus ReadFileBytes(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& out) {
-    out.clear();
-    // Looked at before opening: opening a device can have effects of its own.
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return Errno();
-    if (!S_ISREG(st.st_mode))
-        return TDbStatus::NotRegularFile(path);
-    Fd fd(::open(path.c_str(), O_RDONLY | kOpenFlags));
-    if (!fd.valid())
-        return Errno();
-    if (::fstat(fd.get(), &st) != 0)
-        return Errno();
-    if (!S_ISREG(st.st_mode)) // replaced between the two looks
-        return TDbStatus::NotRegularFile(path);
-    if (const int err = ReadFrom(fd.get(), limit, out))
-        return TDbStatus::FromErrno(err);
-    return TDbStatus::Ok();
-}
 
 std::string ResolveLinks(const std::string& path) {
     std::string current = path;
@@ -502,19 +488,22 @@ TFileWrite Replace(const std::string& path, std::span<const std::uint8_t> data, 
     const std::string name = FileNameOf(target);
     if (name.empty() || name == "." || name == "..")
         return {TDbStatus::NotRegularFile(path)};
-    Fd dir(ops.open(AT_FDCWD, DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | kOpenFlags, 0));
+    const std::string folder = DirectoryOf(target);
+    Fd dir(ops.open(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | kOpenFlags, 0));
     if (!dir.valid())
-        return {Errno()};
+        return {TDbStatus::FromErrno(errno, folder)};
 
     Target before;
-    if (TFileWrite check = CheckTarget(dir.get(), name, path, ops, before); !check.ok())
-        return check;
-    RemoveStaleTemporaries(dir.get());
-
-    bool retryNamed = false;
-    TFileWrite w = WriteThroughTemporary(dir.get(), name, path, data, ops, before, newFileMode, true, retryNamed);
-    if (retryNamed)
-        w = WriteThroughTemporary(dir.get(), name, path, data, ops, before, newFileMode, false, retryNamed);
+    TFileWrite w = CheckTarget(dir.get(), name, path, ops, before);
+    if (w.ok()) {
+        RemoveStaleTemporaries(dir.get());
+        bool retryNamed = false;
+        w = WriteThroughTemporary(dir.get(), name, path, folder, data, ops, before, newFileMode, true, retryNamed);
+        if (retryNamed)
+            w = WriteThroughTemporary(dir.get(), name, path, folder, data, ops, before, newFileMode, false,
+                                      retryNamed);
+    }
+    w.status = w.status.At(path);
     return w;
 }
 
@@ -572,18 +561,27 @@ constexpr off_t kInPlaceLimit = off_t{256} << 20;
 
 } // namespace
 
-TDbStatus WriteFileInPlace(const std::string& path, std::span<const std::uint8_t> data, const std::string& backupFolder,
-                           std::string& backupPath, const TFileOps& ops) {
-    backupPath.clear();
-    if (path.empty())
-        return TDbStatus::Io(kIoFileNotFound);
+namespace {
+
+// The reason of a status without the path it names: the backup's message names the backup itself.
+TMessage ReasonOf(const TDbStatus& s) {
+    if (s.text && s.text->id == TextId::FileReason && !s.text->nested.empty())
+        return s.text->nested.front();
+    if (s.text)
+        return *s.text;
+    return {TextId::IoErrorNumber, {std::to_string(s.ioCode)}, {}};
+}
+
+TDbStatus InPlace(const std::string& path, std::span<const std::uint8_t> data, const std::string& backupFolder,
+                  std::string& backupPath, const TFileOps& ops) {
     const std::string target = ResolveLinks(path);
     const std::string name = FileNameOf(target);
     if (name.empty() || name == "." || name == "..")
         return TDbStatus::NotRegularFile(path);
-    Fd dir(ops.open(AT_FDCWD, DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | kOpenFlags, 0));
+    const std::string folder = DirectoryOf(target);
+    Fd dir(ops.open(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | kOpenFlags, 0));
     if (!dir.valid())
-        return Errno();
+        return TDbStatus::FromErrno(errno, folder);
     struct stat st {};
     if (::fstatat(dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return Errno();
@@ -600,15 +598,15 @@ TDbStatus WriteFileInPlace(const std::string& path, std::span<const std::uint8_t
         return TDbStatus::NotRegularFile(path);
     // The backup is held in memory on its way; a database file is far smaller than this.
     if (st.st_size > kInPlaceLimit)
-        return TDbStatus::Format("The file is too large to keep a backup copy of it.");
+        return TDbStatus::Make(TDbStatus::Kind::Io, EFBIG, {TextId::FileTooLargeForBackup, {}, {}}, false);
 
     std::vector<std::uint8_t> old;
-    if (const int err = ReadFrom(fd.get(), SIZE_MAX, old))
+    if (const int err = ReadFromStart(fd.get(), SIZE_MAX, old))
         return TDbStatus::FromErrno(err);
 
     // The backup is complete and read back before a single byte of the file is touched.
     const auto backupFailed = [&](const TDbStatus& s) {
-        return TDbStatus{s.kind, s.ioCode, "The backup copy " + backupPath + " could not be written: " + s.message};
+        return TDbStatus::Make(s.kind, s.ioCode, {TextId::FileBackupFailed, {backupPath}, {ReasonOf(s)}}, true);
     };
     if (const int err = MakeFolders(backupFolder)) {
         backupPath = backupFolder;
@@ -619,10 +617,10 @@ TDbStatus WriteFileInPlace(const std::string& path, std::span<const std::uint8_t
     if (TDbStatus s = Replace(backupPath, old, ops, 0600).status; !s.ok())
         return backupFailed(s);
     std::vector<std::uint8_t> check;
-    if (TDbStatus s = ReadFileBytes(backupPath, old.size() + 1, check); !s.ok())
+    if (TDbStatus s = ReadFileGuarded(backupPath, old.size(), check); !s.ok())
         return backupFailed(s);
     if (check != old)
-        return backupFailed(TDbStatus::Format(kReadBackMismatch));
+        return backupFailed(ReadBackMismatch());
 
     // The descriptor's offset is still 0: everything above read with pread.
     TDbStatus status;
@@ -643,15 +641,22 @@ TDbStatus WriteFileInPlace(const std::string& path, std::span<const std::uint8_t
             done += restored ? static_cast<std::size_t>(n) : 0;
         }
         restored = restored && ::ftruncate(fd.get(), static_cast<off_t>(old.size())) == 0 && ::fsync(fd.get()) == 0;
-        if (status.message.back() != '.')
-            status.message += '.';
-        status.message += restored ? " The file was put back as it was; a backup copy is kept at " + backupPath + "."
-                                   : " A backup copy of the file as it was is kept at " + backupPath + ".";
-        return status;
+        const TextId text = restored ? TextId::FileInPlaceRestored : TextId::FileInPlaceNotRestored;
+        return TDbStatus::Make(status.kind, status.ioCode, {text, {path, backupPath}, {ReasonOf(status)}}, true);
     }
     if (ops.close(fd.release()) != 0)
         return Errno();
     return TDbStatus::Ok();
+}
+
+} // namespace
+
+TDbStatus WriteFileInPlace(const std::string& path, std::span<const std::uint8_t> data, const std::string& backupFolder,
+                           std::string& backupPath, const TFileOps& ops) {
+    backupPath.clear();
+    if (path.empty())
+        return TDbStatus::Io(kIoFileNotFound);
+    return InPlace(path, data, backupFolder, backupPath, ops).At(path);
 }
 
 } // namespace db

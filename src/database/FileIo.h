@@ -52,19 +52,16 @@ inline constexpr const char* kTempPrefix = ".db6~";
 // its folder removes it. Younger ones may belong to a write that is still running.
 inline constexpr int kStaleTempSeconds = 60;
 
-// Reads at most `limit` bytes from the start of the file; anything beyond is of no interest to the caller.
-// Only a regular file is read: a pipe, a device, a socket or a folder is refused ("... is not a regular
-// file") without waiting for a writer or touching the device.
-TDbStatus ReadFileBytes(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& out);
-
-// The message of a file whose bytes on disk, read back, are not the bytes written.
-inline constexpr const char* kReadBackMismatch = "The file on disk does not match the data written.";
+// A file whose bytes on disk, read back, are not the bytes written (without the path).
+TDbStatus ReadBackMismatch();
 
 // Why a file that could not be replaced could still be written in place.
 enum class TInPlaceReason {
     None,
     FolderRefusesTemporary, // the folder takes no new file (permissions, or room for one copy but not two)
     HardLinks,              // the file has more names; replacing it would split them into two files
+    OwnerNotKept,           // the new file could not have the old one's owner or group (another user's file,
+                            // a sticky folder): replacing it would give the file away
 };
 
 struct TFileWrite {
@@ -77,12 +74,14 @@ struct TFileWrite {
 };
 
 // Replaces the file at `path` with `data` atomically: a temporary file in the same folder is written,
-// given the old file's mode, owner and group (where permitted) and extended attributes, flushed, and
-// renamed over the target; then the folder is flushed, and a failure there is reported. Everything is done
-// relative to one handle of the folder, so a folder renamed meanwhile cannot split the two. A target that
-// is a symbolic link is written through (the link stays). Refused, with the old file as it was and no
-// temporary file left behind: a target that is not a regular file, a read-only one ("File access denied",
-// checked again just before the rename), one with several hard links, and every failed step.
+// given the old file's mode, owner, group and extended attributes, flushed, read back from the device and
+// compared, and renamed over the target; then the folder is flushed, and a failure there is reported.
+// Everything is done relative to one handle of the folder, so a folder renamed meanwhile cannot split the
+// two. A target that is a symbolic link is written through (the link stays). Refused, with the old file as
+// it was and no temporary file left behind: a target that is not a regular file, a read-only one ("File
+// access denied", checked again just before the rename), one with several hard links, one whose owner or
+// group the new file could not have (another user's file, a sticky folder), and every failed step. Every
+// message names the file, or the folder where the folder refused.
 TFileWrite ReplaceFile(const std::string& path, std::span<const std::uint8_t> data,
                        const TFileOps& ops = TFileOps::System());
 

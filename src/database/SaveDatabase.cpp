@@ -1,6 +1,10 @@
 #include "database/SaveDatabase.h"
 
 #include "database/DatabaseFile.h"
+#include "database/FileRead.h"
+#include "database/UniqueFd.h"
+
+#include <cerrno>
 
 #include <sys/stat.h>
 
@@ -25,11 +29,15 @@ TFileWrite WriteAndCompare(const std::string& path, const std::vector<std::uint8
         w = ReplaceFile(path, image, ops);
     if (!w.ok())
         return w;
+    // Read again by its name, as the next Load will find it, and from the device rather than the cache.
+    const TUniqueFd fd(::open(path.c_str(), O_RDONLY | kGuardedOpenFlags));
+    if (!fd.valid())
+        return {TDbStatus::FromErrno(errno, path)};
     std::vector<std::uint8_t> written;
-    if (TDbStatus s = ReadFileBytes(path, image.size() + 1, written); !s.ok())
-        return {std::move(s)};
+    if (const int err = ReadFromDisk(fd.get(), image.size() + 1, written))
+        return {TDbStatus::FromErrno(err, path)};
     if (written != image)
-        return {TDbStatus::Format(kReadBackMismatch)};
+        return {ReadBackMismatch().At(path)};
     return {};
 }
 

@@ -1,5 +1,6 @@
 #include "interchange/DatabaseJson.h"
 
+#include "database/FileRead.h"
 #include "database/NumberText.h"
 #include "interchange/NamedFields.h"
 
@@ -757,8 +758,9 @@ private:
     ObjectView& m_root;
 };
 
-// A file's text beyond this is not a database: a full store exports to a few megabytes.
-constexpr std::size_t kMaxJsonSize = 512u << 20;
+// A file's text beyond this is not a database: a full store exports to a few megabytes. The same limit as
+// for reading a JSON file, so that text handed over in memory is held to it too.
+const std::size_t kMaxJsonSize = FileSizeLimit(TFileKind::Json);
 
 } // namespace
 

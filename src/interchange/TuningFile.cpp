@@ -1,12 +1,8 @@
 #include "interchange/TuningFile.h"
 
-#include "database/DbStatus.h"
+#include "database/FileRead.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace ix {
 
@@ -18,57 +14,27 @@ TTuningFile Failed(TextId reason, std::vector<std::string> args = {}) {
     return f;
 }
 
-TTuningFile FailedErrno(int err) {
-    return Failed(TextId::TuningCannotRead, {TDbStatus::FromErrno(err).message});
-}
-
 } // namespace
 
 TTuningFile ReadTuningFile(const std::string& path, std::size_t limit) {
-    struct stat st {};
-    // Looked at before opening too: opening a device can have effects of its own.
-    if (::stat(path.c_str(), &st) != 0)
-        return FailedErrno(errno);
-    if (!S_ISREG(st.st_mode))
-        return Failed(TextId::TuningNotRegularFile);
-    // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for one; the type check below then
-    // refuses it. Regular files ignore the flag.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        return FailedErrno(errno);
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    if (::fstat(fd, &st) != 0)
-        return FailedErrno(errno);
-    if (!S_ISREG(st.st_mode))
-        return Failed(TextId::TuningNotRegularFile);
-    if (static_cast<std::uint64_t>(st.st_size) > limit)
-        return Failed(TextId::TuningFileTooLarge, {std::to_string(st.st_size), std::to_string(limit)});
+    // The program's one guarded read; its refusals are said in the tuning import's own words.
     TTuningFile f;
-    f.bytes.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t done = 0;
-    while (true) {
-        // A file that grew since fstat is read up to the limit and refused beyond it.
-        if (done == f.bytes.size()) {
-            if (done > limit)
-                return Failed(TextId::TuningFileTooLarge, {std::to_string(done), std::to_string(limit)});
-            f.bytes.resize(std::min(limit + 1, std::max<std::size_t>(done * 2, 4096)));
-        }
-        const ssize_t n = ::read(fd, f.bytes.data() + done, f.bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return FailedErrno(errno);
-        if (n == 0)
-            break;
-        done += static_cast<std::size_t>(n);
+    const TDbStatus read = ReadFileGuarded(path, limit, f.bytes);
+    if (read.ok())
+        return f;
+    const TextId said = read.text ? read.text->id : TextId::FileReason;
+    if (said == TextId::FileNotRegular)
+        return Failed(TextId::TuningNotRegularFile);
+    if (said == TextId::FileTooLarge) {
+        struct stat st {};
+        const std::uint64_t size = ::stat(path.c_str(), &st) == 0 && static_cast<std::uint64_t>(st.st_size) > limit
+                                       ? static_cast<std::uint64_t>(st.st_size)
+                                       : limit + 1;
+        return Failed(TextId::TuningFileTooLarge, {std::to_string(size), std::to_string(limit)});
     }
-    if (done > limit)
-        return Failed(TextId::TuningFileTooLarge, {std::to_string(done), std::to_string(limit)});
-    f.bytes.resize(done);
-    return f;
+    // The reason in words, without the path the tuning text names itself.
+    const bool withPath = read.text && read.text->id == TextId::FileReason && !read.text->nested.empty();
+    return Failed(TextId::TuningCannotRead, {withPath ? EnglishMessage(read.text->nested.front()) : read.message});
 }
 
 } // namespace ix

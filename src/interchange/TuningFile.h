@@ -2,6 +2,7 @@
 
 // The one way the interchange readers get at a file: regular files only, never more than a limit.
 
+#include "database/FileRead.h"
 #include "interchange/TuningSet.h"
 
 #include <cstddef>
@@ -13,7 +14,7 @@
 namespace ix {
 
 // Real lists are a few MB at most; anything far larger is no tuning list.
-inline constexpr std::size_t kTuningFileLimit = std::size_t{64} << 20;
+inline constexpr std::size_t kTuningFileLimit = FileSizeLimit(TFileKind::Tuning);
 
 struct TTuningFile {
     std::vector<std::uint8_t> bytes;
@@ -22,9 +23,9 @@ struct TTuningFile {
     bool ok() const { return !error; }
 };
 
-// The whole file at `path`. Refused with the reason, before anything is read: a file that is not a
-// regular file (a pipe, device, socket or folder; opened without waiting for a writer), and one larger
-// than `limit` bytes.
+// The whole file at `path`, through the program's guarded read (database/FileRead.h). Refused with the
+// reason, before anything is read: a file that is not a regular file (a pipe, device, socket or folder;
+// opened without waiting for a writer), and one larger than `limit` bytes.
 TTuningFile ReadTuningFile(const std::string& path, std::size_t limit = kTuningFileLimit);
 
 } // namespace ix

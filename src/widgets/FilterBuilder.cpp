@@ -809,7 +809,10 @@ bool TFilterBuilderDialog::Open() {
     const TFltRead read = ReadFilterFile(*path, m_columns);
     if (!read.filter) {
         const QString why = FltProblemText(read, m_columns, m_texts);
-        m_prompter->Error(this, why.isEmpty() ? m_texts.errorBuilding : m_texts.errorBuilding + u'\n' + why);
+        if (read.problem == TFltProblem::Unreadable)
+            m_prompter->Error(this, read.name);
+        else
+            m_prompter->Error(this, why.isEmpty() ? m_texts.errorBuilding : m_texts.errorBuilding + u'\n' + why);
         return false;
     }
     m_lastFile = *path;

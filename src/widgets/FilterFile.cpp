@@ -1,20 +1,23 @@
 #include "widgets/FilterFile.h"
 
+#include "database/FileIo.h"
+#include "database/FileRead.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <array>
 
 namespace widgets {
 
+using namespace db;
+
 namespace {
 
 const QString kFormat = QStringLiteral("ztq-filter");
 constexpr int kVersion = 1;
-constexpr qint64 kMaxFileSize = 4 * 1024 * 1024;
 constexpr qsizetype kIndentedUpTo = 256 * 1024;
 
 constexpr std::array<const char*, kFilterOperatorCount> kOperatorNames = {
@@ -272,28 +275,25 @@ QString FltProblemText(const TFltRead& read, const std::vector<TGridColumn>& col
 }
 
 QString WriteFilterFile(const QString& path, const TFilterNode& root, const std::vector<TGridColumn>& columns) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
+    // As the database is written: a pipe or device in its place is refused, never written into.
     const QByteArray data = FilterToFlt(root, columns);
-    if (file.write(data) != data.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return {};
+    const TFileWrite written =
+        ReplaceFile(QFile::encodeName(path).toStdString(),
+                    {reinterpret_cast<const std::uint8_t*>(data.constData()), static_cast<std::size_t>(data.size())});
+    return written.ok() ? QString() : QString::fromStdString(written.status.message);
 }
 
 TFltRead ReadFilterFile(const QString& path, const std::vector<TGridColumn>& columns) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileSize) {
+    std::vector<std::uint8_t> bytes;
+    const TDbStatus read = ReadFileGuarded(QFile::encodeName(path).toStdString(), TFileKind::Filter, bytes);
+    if (!read.ok()) {
         TFltRead unreadable;
         unreadable.problem = TFltProblem::Unreadable;
+        unreadable.name = QString::fromStdString(read.message);
         return unreadable;
     }
-    return ReadFlt(file.read(kMaxFileSize + 1), columns);
+    return ReadFlt(QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())),
+                   columns);
 }
 
 } // namespace widgets

@@ -60,9 +60,11 @@ std::optional<TFilterNode> FilterFromFlt(const QByteArray& data, const std::vect
 // is the file layer's).
 QString FltProblemText(const TFltRead& read, const std::vector<TGridColumn>& columns, const TFilterTexts& texts);
 
-// Written beside the target and renamed over it; the reason on failure, empty on success.
+// Written beside the target and renamed over it, as the database is; the message (naming the file and the
+// reason) on failure, empty on success.
 QString WriteFilterFile(const QString& path, const TFilterNode& root, const std::vector<TGridColumn>& columns);
-// Unreadable when the file cannot be read; otherwise what ReadFlt makes of its content.
+// Unreadable, with the file layer's message naming the file and the reason in `name`, when the file cannot be
+// read (no regular file, larger than a filter can be, an I/O error); otherwise what ReadFlt makes of it.
 TFltRead ReadFilterFile(const QString& path, const std::vector<TGridColumn>& columns);
 
 } // namespace widgets

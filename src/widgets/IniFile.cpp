@@ -1,9 +1,14 @@
 #include "widgets/IniFile.h"
 
+#include "database/FileIo.h"
+#include "database/FileRead.h"
 #include "database/NumberText.h"
+#include "database/TextConstants.h"
 
+#include <QDebug>
 #include <QFile>
-#include <QSaveFile>
+
+#include <cerrno>
 
 namespace widgets {
 
@@ -25,14 +30,21 @@ QString SectionName(const QString& line) {
 
 TIniFile::TIniFile(QString path)
     : m_path(std::move(path)) {
-    QFile file(m_path);
-    if (file.open(QIODevice::ReadOnly)) {
-        QString text = QString::fromUtf8(file.readAll());
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        m_lines = text.split(u'\n');
-        if (!m_lines.isEmpty() && m_lines.constLast().isEmpty())
-            m_lines.removeLast();
+    std::vector<std::uint8_t> bytes;
+    m_readStatus = ReadFileGuarded(QFile::encodeName(m_path).toStdString(), TFileKind::Settings, bytes);
+    if (!m_readStatus.ok()) {
+        // No settings file yet is the normal first start; anything else the user should hear of, while the
+        // program goes on with the defaults.
+        if (m_readStatus.ioCode != kIoFileNotFound)
+            qWarning().noquote() << QString::fromStdString(
+                FormatText(EnglishText(TextId::SettingsFileIgnored), {m_readStatus.message}));
+        return;
     }
+    QString text = QString::fromUtf8(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    m_lines = text.split(u'\n');
+    if (!m_lines.isEmpty() && m_lines.constLast().isEmpty())
+        m_lines.removeLast();
 }
 
 int TIniFile::FindSection(const QString& section) const {
@@ -100,13 +112,14 @@ QString TIniFile::Text() const {
 }
 
 bool TIniFile::Save(QString* error) const {
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Text().toUtf8()) < 0 || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    // As the database is written: atomically, owner and mode kept, and never into a pipe or device.
+    const QByteArray data = Text().toUtf8();
+    const TFileWrite written =
+        ReplaceFile(QFile::encodeName(m_path).toStdString(),
+                    {reinterpret_cast<const std::uint8_t*>(data.constData()), static_cast<std::size_t>(data.size())});
+    if (!written.ok() && error)
+        *error = QString::fromStdString(written.status.message);
+    return written.ok();
 }
 
 } // namespace widgets

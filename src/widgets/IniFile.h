@@ -3,6 +3,8 @@
 // A small Windows-style INI file: sections of key=value lines. Unlike QSettings it keeps the file as it is
 // (other sections, comments, key order) and writes new keys in the order they are first written.
 
+#include "database/DbStatus.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,8 +12,11 @@ namespace widgets {
 
 class TIniFile {
 public:
-    explicit TIniFile(QString path); // reads the file if there is one
+    // Reads the file if there is one. A file that cannot be used (not a regular file, larger than a settings
+    // file can be, unreadable) is reported on standard error and leaves every value at its default.
+    explicit TIniFile(QString path);
     const QString& Path() const { return m_path; }
+    const db::TDbStatus& ReadStatus() const { return m_readStatus; }
 
     // The value as a decimal (or $/0x hexadecimal) integer; `fallback` when missing or not an integer.
     int ReadInteger(const QString& section, const QString& key, int fallback) const;
@@ -19,7 +24,8 @@ public:
     void WriteInteger(const QString& section, const QString& key, int value);
     void WriteString(const QString& section, const QString& key, const QString& value);
 
-    // Writes the file (atomically). On failure returns false and sets `error`.
+    // Writes the file (atomically, as the database is written). On failure returns false and sets `error` to
+    // the message, which names the file and the reason.
     bool Save(QString* error = nullptr) const;
     QString Text() const;
 
@@ -29,6 +35,7 @@ private:
 
     QString m_path;
     QStringList m_lines;
+    db::TDbStatus m_readStatus;
 };
 
 } // namespace widgets

@@ -1,9 +1,36 @@
 #include "widgets/LanguageFile.h"
 
+#include "database/FileRead.h"
+#include "database/TextConstants.h"
+
+#include <QDebug>
 #include <QFile>
 #include <QStringList>
 
 namespace widgets {
+
+using namespace db;
+
+namespace {
+
+// "1031   ; German" -> "1031": a ";" at the start or after a blank starts a comment.
+QString WithoutComment(const QString& value) {
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] == u';' && (i == 0 || value[i - 1].isSpace()))
+            return value.left(i);
+    }
+    return value;
+}
+
+// Cuts a text to the longest a language file may give, without splitting a character in two.
+QString Bounded(QString text) {
+    if (text.size() <= kMaxLngText)
+        return text;
+    text.truncate(text.at(kMaxLngText - 1).isHighSurrogate() ? kMaxLngText - 1 : kMaxLngText);
+    return text;
+}
+
+} // namespace
 
 QString UnescapeLngValue(const QString& value) {
     QString out;
@@ -79,23 +106,39 @@ TLanguageFile TLanguageFile::Parse(const QByteArray& bytes, bool paramsOnly) {
         if (eq < 0)
             continue; // not a line of this format: ignored, as a comment would be
         const QString key = line.left(eq).trimmed();
-        const QString value = UnescapeLngValue(line.mid(eq + 1));
+        QString value = UnescapeLngValue(line.mid(eq + 1));
+        if (!inSection)
+            value = WithoutComment(value).trimmed();
+        if (value.size() > kMaxLngText) {
+            file.cut.push_back({inSection ? section : QString(), key, value.size()});
+            value = Bounded(std::move(value));
+        }
         if (inSection)
             file.sections[section][key] = value;
         else
-            file.params[key] = value.trimmed();
+            file.params[key] = value;
     }
     return file;
 }
 
 std::optional<TLanguageFile> TLanguageFile::Read(const QString& path, bool paramsOnly, QString* error) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    std::vector<std::uint8_t> bytes;
+    const TDbStatus read = ReadFileGuarded(QFile::encodeName(path).toStdString(), TFileKind::Language, bytes);
+    if (!read.ok()) {
         if (error)
-            *error = f.errorString();
+            *error = QString::fromStdString(read.message);
         return std::nullopt;
     }
-    return Parse(f.readAll(), paramsOnly);
+    TLanguageFile file = Parse(
+        QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())),
+        paramsOnly);
+    for (const TCut& c : file.cut) {
+        const std::string where = c.section.isEmpty() ? std::string() : c.section.toStdString();
+        qWarning().noquote() << QString::fromStdString(FormatText(
+            EnglishText(TextId::LanguageTextCut), {QFile::encodeName(path).toStdString(), c.key.toStdString(), where,
+                                                   std::to_string(c.length), std::to_string(kMaxLngText)}));
+    }
+    return file;
 }
 
 } // namespace widgets

@@ -4,7 +4,9 @@
 #include "widgets/FormTexts.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -49,20 +51,46 @@ TLanguageManager::~TLanguageManager() {
 
 void TLanguageManager::Discover(const QString& dir) {
     m_languages.resize(1);
-    const QStringList files = QDir(dir).entryList({QStringLiteral("*.lng")}, QDir::Files | QDir::Readable,
+    // Every name that ends in .lng, pipes and links included: what cannot be used is said on standard
+    // error, not silently left out (nor waited on).
+    const QStringList files = QDir(dir).entryList({QStringLiteral("*.lng")}, QDir::Files | QDir::System,
                                                   QDir::Name); // "later" means later in name order
+    const auto skipped = [this](const QString& path, const std::string& why) {
+        qWarning().noquote() << QString::fromStdString(
+            m_constants.Format(TextId::LanguageFileSkipped, {QFile::encodeName(path).toStdString(), why}));
+    };
     for (const QString& name : files) {
         const QString path = QDir(dir).filePath(name);
-        const std::optional<TLanguageFile> file = TLanguageFile::Read(path, true);
-        const int id = file ? file->LanguageId() : 0;
-        if (id <= 0 || id > 0xFFFF || id == kBuiltIn)
+        QString error;
+        const std::optional<TLanguageFile> file = TLanguageFile::Read(path, true, &error);
+        if (!file) {
+            qWarning().noquote() << QString::fromStdString(
+                m_constants.Format(TextId::LanguageFileNotUsed, {error.toStdString()}));
             continue;
+        }
+        const int id = file->LanguageId();
+        if (!file->params.contains(QStringLiteral("LANGID"))) {
+            skipped(path, m_constants.Text(TextId::LanguageNoId));
+            continue;
+        }
+        if (id <= 0 || id > 0xFFFF) {
+            skipped(path, m_constants.Format(TextId::LanguageBadId,
+                                             {file->params.value(QStringLiteral("LANGID")).toStdString()}));
+            continue;
+        }
+        if (id == kBuiltIn) {
+            skipped(path, m_constants.Text(TextId::LanguageBuiltIn));
+            continue;
+        }
         const auto same =
             std::find_if(m_languages.begin(), m_languages.end(), [id](const TLanguage& l) { return l.id == id; });
-        if (same != m_languages.end())
+        if (same != m_languages.end()) {
+            skipped(same->file, m_constants.Format(TextId::LanguageReplaced,
+                                                   {QFile::encodeName(path).toStdString(), std::to_string(id)}));
             same->file = path;
-        else
+        } else {
             m_languages.push_back({id, path});
+        }
     }
 }
 

@@ -125,11 +125,11 @@ private slots:
     // the editor goes on with the working copy as it was.
     void commandLineOpen_data() {
         QTest::addColumn<QByteArray>("content"); // empty: no file at all
-        QTest::addColumn<QString>("message");    // empty: opened
+        QTest::addColumn<QString>("message");    // empty: opened; %1 is the file, which every message names
         QTest::newRow("good") << QByteArray("store") << QString();
-        QTest::newRow("refused") << QByteArray("\xA0\x25garbage") << "File Error, wrong file type.";
-        QTest::newRow("cut short") << QByteArray("\xA0") << "Read beyond end of file";
-        QTest::newRow("missing") << QByteArray() << "File not found";
+        QTest::newRow("refused") << QByteArray("\xA0\x25garbage") << "File Error, wrong file type.\n%1";
+        QTest::newRow("cut short") << QByteArray("\xA0") << "%1: Read beyond end of file";
+        QTest::newRow("missing") << QByteArray() << "%1: File not found";
     }
     void commandLineOpen() {
         QFETCH(QByteArray, content);
@@ -162,7 +162,7 @@ private slots:
             QVERIFY(e.prompter.informs.isEmpty() && e.prompter.errors.isEmpty());
         } else {
             const QString shown = (e.prompter.informs + e.prompter.errors).join(u'|');
-            QCOMPARE(shown, message + u'\n' + file);
+            QCOMPARE(shown, message.arg(file));
             QCOMPARE(ShownTitle(*e.window), QStringLiteral("ZTQ PC Editor"));
             QVERIFY(IdenticalStore(*e.db, *workingCopy));
             QCOMPARE(e.window->SatellitePages().cxGTV_SAT()->RecordCount(), 2);

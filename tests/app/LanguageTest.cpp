@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sys/stat.h>
 
 using namespace db;
 using namespace widgets;
@@ -109,11 +110,29 @@ private slots:
         WriteFile(e.Path("e_text.lng"), "LANGID=deutsch\n");
         WriteFile(e.Path("f_french.lng"), "LANGID=1036\n");
         WriteFile(e.Path("g_german.lng"), "LANGID = 1031\n[f_main]\n1=Neu\n"); // later: replaces a_german
-        WriteFile(e.Path("notes.txt"), "LANGID=1055\n");
+        QVERIFY(::mkfifo(QFile::encodeName(e.Path("pipe")), 0666) == 0);
+        QVERIFY(QFile::link(e.Path("pipe"), e.Path("h_pipe.lng"))); // must not hold up the start
+        WriteFile(e.Path("i_turkish.lng"), "LANGID=1055   ; T\xC3\xBCrk\xC3\xA7"
+                                           "e, with a comment\n");
+        WriteFile(e.Path("notes.txt"), "LANGID=1036\n");
         QDir(e.dir.path()).mkdir(QStringLiteral("sub"));
-        WriteFile(e.Path("sub/turkish.lng"), "LANGID=1055\n"); // not searched
+        WriteFile(e.Path("sub/italian.lng"), "LANGID=1040\n"); // not searched
+        // Every file left out is named on standard error, with the reason.
+        const auto skipped = [&e](const char* name, const QString& why) {
+            QTest::ignoreMessage(QtWarningMsg,
+                                 qPrintable(e.Path(name) + QStringLiteral(" is not offered as a language: ") + why));
+        };
+        skipped("a_german.lng", e.Path("g_german.lng") + " has the same LANGID 1031 and comes later in name order");
+        skipped("b_none.lng", "it has no LANGID");
+        skipped("c_zero.lng", "its LANGID \"0\" is not a language identifier");
+        skipped("d_english.lng", "its LANGID 1033 is the built-in English");
+        skipped("e_text.lng", "its LANGID \"deutsch\" is not a language identifier");
+        QTest::ignoreMessage(QtWarningMsg, qPrintable("A language file is not used: " + e.Path("h_pipe.lng") +
+                                                      " is not a regular file"));
         e.Start();
-        QCOMPARE(Items(e.window->LanguageSelector()), QStringList({"English", "Deutsch", "fran\u00E7ais"}));
+        QCOMPARE(Items(e.window->LanguageSelector()), QStringList({"English", "Deutsch", "fran\u00E7ais",
+                                                                   "T\u00FCrk\u00E7"
+                                                                   "e"}));
         QCOMPARE(e.window->Languages().File(1), e.Path("g_german.lng"));
         e.window->LanguageSelector()->setCurrentIndex(1);
         QCOMPARE(ShownTitle(*e.window), QStringLiteral("Neu"));
@@ -224,6 +243,25 @@ private slots:
         QCOMPARE(ShownTitle(*e.window), QStringLiteral("ZTQ PC Editor"));
     }
 
+    void aTextOfMegabytesIsCutWithAWarning() {
+        TEditorFixture e;
+        WriteFile(e.Path("german.lng"),
+                  "LANGID=1031\n[f_main]\n1=" + QByteArray(5'000'000, 'T') + "\n[F_LNB]\n1=LNB\n");
+        e.Start();
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(e.Path("german.lng") +
+                                                      ": the text of 1 in [f_main] is 5000000 characters long; "
+                                                      "only the first 4096 are used"));
+        e.window->LanguageSelector()->setCurrentIndex(1);
+        QCOMPARE(e.window->windowTitle(), QString(4096, u'T'));
+        QCOMPARE(e.window->LNBDialog()->windowTitle(), QStringLiteral("LNB"));
+        // A character outside the first plane is not cut in two.
+        const QString clef = QString::fromUcs4(U"\U0001D11E");
+        const TLanguageFile f =
+            TLanguageFile::Parse("[$CONSTANTS]\nCaption=" + QString(4095, u'x').toUtf8() + clef.toUtf8() + "\n");
+        QCOMPARE(f.sections.value("$CONSTANTS").value("Caption"), QString(4095, u'x'));
+        QCOMPARE(f.cut.size(), 1);
+    }
+
     void nativeNames() {
         QCOMPARE(NativeLanguageName(1031), QStringLiteral("Deutsch"));
         QCOMPARE(NativeLanguageName(1036), QStringLiteral("fran\u00E7ais"));
@@ -233,13 +271,16 @@ private slots:
 
     void fileSyntax() {
         const TLanguageFile f = TLanguageFile::Parse("\xEF\xBB\xBF"
-                                                     "LANGID=1055\r\n"
+                                                     "LANGID=1055\t; a comment after the value\r\n"
+                                                     "NAME=x;y\r\n"
                                                      "; a comment\r\n"
                                                      "[F_TP]\r\n"
-                                                     "1=a=b\\tc\\\\d\\ne\r\n"
+                                                     "1=a=b\\tc\\\\d\\ne ; f\r\n"
                                                      "junk without equals\r\n");
         QCOMPARE(f.LanguageId(), 1055);
-        QCOMPARE(f.sections.value("F_TP").value("1"), QStringLiteral("a=b\tc\\d\ne"));
+        QCOMPARE(f.params.value("NAME"), QStringLiteral("x;y")); // only a ";" after a blank starts a comment
+        // In a text, a ";" is the text's own.
+        QCOMPARE(f.sections.value("F_TP").value("1"), QStringLiteral("a=b\tc\\d\ne ; f"));
         QCOMPARE(UnescapeLngValue(EscapeLngValue("x\\n\n\t")), QStringLiteral("x\\n\n\t"));
     }
 

@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLayout>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -191,9 +193,10 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("exists");
         QTest::addColumn<QString>("message");
-        QTest::newRow("wrong type") << QByteArray("\xA0\x25xx") << true << "File Error, wrong file type.";
-        QTest::newRow("one byte") << QByteArray("\xA0") << true << "Read beyond end of file";
-        QTest::newRow("missing") << QByteArray() << false << "File not found";
+        // %1 is the file: every message names it.
+        QTest::newRow("wrong type") << QByteArray("\xA0\x25xx") << true << "File Error, wrong file type.\n%1";
+        QTest::newRow("one byte") << QByteArray("\xA0") << true << "%1: Read beyond end of file";
+        QTest::newRow("missing") << QByteArray() << false << "%1: File not found";
     }
 
     void refusedFileChangesNothing() {
@@ -212,8 +215,7 @@ private slots:
         }
         e.prompter.fileAnswers = {bad};
         e.window->aLoadDatabaseExecute();
-        const QString shown = (e.prompter.informs + e.prompter.errors).join(u'|');
-        QVERIFY2(shown.startsWith(message), qPrintable(shown));
+        QCOMPARE((e.prompter.informs + e.prompter.errors).join(u'|'), message.arg(bad));
         QCOMPARE(ShownTitle(*e.window), QStringLiteral("ZTQ PC Editor"));
         QVERIFY(!e.window->IsModified());
         QVERIFY(IdenticalStore(*e.db, *before));
@@ -291,7 +293,7 @@ private slots:
         QTest::addColumn<bool>("immutableFolder");
         QTest::addColumn<QString>("reason");
         QTest::newRow("working copy is a folder") << false << "is not a regular file";
-        QTest::newRow("program folder takes no new file") << true << "File access denied";
+        QTest::newRow("program folder takes no new file") << true << "Operation not permitted";
     }
 
     void unwritableWorkingCopyStillSavesTheChosenFile() {
@@ -351,8 +353,8 @@ private slots:
         QCOMPARE(e.window->dxBLB_SaveClick(), Tf_main::SaveResult::Cancelled);
         QCOMPARE(e.prompter.confirms.size(), 1);
         QCOMPARE(e.prompter.confirms.at(0),
-                 "The database could not be saved to\n" + target +
-                     "\n\nThe file has 2 names (hard links); replacing it would separate them.\n\nWrite the file in "
+                 "The database could not be saved to\n" + target + "\n\n" + target +
+                     ": The file has 2 names (hard links); replacing it would separate them\n\nWrite the file in "
                      "place instead, after keeping a backup copy of it in\n" +
                      backups + "?");
         QCOMPARE(ReadAll(target), QByteArray("old"));
@@ -399,13 +401,16 @@ private slots:
             f.write(("; kept\n[OTHER]\nA=1\n" + ini).toUtf8());
         }
         e.Start();
-        QCOMPARE(e.window->width(), width);
-        QCOMPARE(e.window->height(), height);
-        QCOMPARE(e.window->minimumSize(), QSize(800, 400));
+        // As large as stored, where that fits the screen with the window's frame (the test platform's screen
+        // is 800 x 600).
+        const QSize room =
+            e.window->screen()->availableGeometry().size() - (e.window->frameGeometry().size() - e.window->size());
+        QCOMPARE(e.window->size(), QSize(width, height).boundedTo(room));
+        QCOMPARE(e.window->minimumSize(), QSize(800, 400).boundedTo(room));
         QVERIFY(e.window->close());
 
         const TIniFile written(e.Path("DVB_ZTQ.ini"));
-        QCOMPARE(written.ReadInteger("FORM", "WIDTH", -1), width);
+        QCOMPARE(written.ReadInteger("FORM", "WIDTH", -1), std::min(width, room.width()));
         QCOMPARE(written.ReadInteger("FORM", "LANG", -1), 0); // no language beyond the built-in one
         const QString text = QString::fromUtf8(ReadAll(e.Path("DVB_ZTQ.ini")));
         if (ini.isEmpty()) {
@@ -419,9 +424,60 @@ private slots:
         }
     }
 
+    void theWindowFitsTheScreen_data() {
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<int>("height"); // 0: as high as fits
+        QTest::newRow("numbers beyond any screen")
+            << "[FORM]\nLEFT=2147483647\nTOP=-2147483648\nWIDTH=2147483647\nHEIGHT=2147483647\n"
+            << 0;
+        QTest::newRow("from a larger monitor") << "[FORM]\nLEFT=1900\nTOP=1000\nWIDTH=1920\nHEIGHT=1080\n" << 0;
+        QTest::newRow("a height that fits is kept") << "[FORM]\nWIDTH=900\nHEIGHT=450\n" << 450;
+    }
+
+    void theWindowFitsTheScreen() {
+        QFETCH(QString, ini);
+        QFETCH(int, height);
+        Editor e;
+        QFile f(e.Path("DVB_ZTQ.ini"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(ini.toUtf8());
+        f.close();
+        e.Start();
+        // The whole window, frame and title bar included, is on the screen's free area.
+        const QRect area = e.window->screen()->availableGeometry();
+        QVERIFY2(area.contains(e.window->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                          .arg(e.window->frameGeometry().x())
+                                                                          .arg(e.window->frameGeometry().y())
+                                                                          .arg(e.window->frameGeometry().width())
+                                                                          .arg(e.window->frameGeometry().height())));
+        if (height > 0)
+            QCOMPARE(e.window->height(), height);
+        else
+            QCOMPARE(e.window->frameGeometry().height(), area.height());
+        QCOMPARE(e.window->frameGeometry().width(), area.width());
+    }
+
+    void aSettingsFileThatIsAPipeLeavesTheDefaults() {
+        Editor e;
+        const QString ini = e.Path("DVB_ZTQ.ini");
+        QVERIFY(::mkfifo(QFile::encodeName(ini), 0666) == 0);
+        QTest::ignoreMessage(QtWarningMsg, qPrintable("The settings file is not used, the defaults apply: " + ini +
+                                                      " is not a regular file"));
+        e.Start(); // would never return if the pipe were opened and read
+        QCOMPARE(e.window->LanguageSelector()->currentIndex(), 0);
+        QVERIFY(e.window->close());
+        // Nor is the pipe replaced by a file at the close.
+        QCOMPARE(e.prompter.errors.size(), 1);
+        QCOMPARE(e.prompter.errors.at(0),
+                 "The settings file could not be written:\n" + ini + "\n\n" + ini + " is not a regular file");
+        struct stat st {};
+        QVERIFY(::lstat(QFile::encodeName(ini), &st) == 0 && S_ISFIFO(st.st_mode));
+    }
+
     void unwritableSettingsFileIsReportedAndTheCloseGoesOn() {
         Editor e;
         QDir(e.dir.path()).mkdir(QStringLiteral("DVB_ZTQ.ini")); // a folder where the file should be
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^The settings file is not used"));
         e.Start();
         QVERIFY(e.window->close());
         QCOMPARE(e.prompter.errors.size(), 1);

@@ -53,11 +53,13 @@ public:
         return names;
     }
 
-    Result Run(const std::string& args) const {
+    // `prefix` runs the tool through another command ("timeout 20", "setpriv ..."); `input` is a shell
+    // redirection of its standard input ("</dev/zero").
+    Result Run(const std::string& args, const std::string& prefix = "", const std::string& input = "") const {
         const std::string out = (m_root / "stdout").string();
         const std::string err = (m_root / "stderr").string();
-        const std::string command =
-            "cd '" + Dir().string() + "' && '" DB6_PATH "' " + args + " >'" + out + "' 2>'" + err + "'";
+        const std::string command = "cd '" + Dir().string() + "' && " + prefix + " '" DB6_PATH "' " + args + " " +
+                                    input + " >'" + out + "' 2>'" + err + "'";
         const int status = std::system(command.c_str());
         Result r;
         r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

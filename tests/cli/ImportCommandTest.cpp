@@ -99,7 +99,7 @@ TEST(ImportCommand, RefusesBadInputNamingPathAndReasonAndWritesNothing) {
         db6.Write("in.json", row.json);
         const auto r = db6.Run("import in.json out.db6");
         EXPECT_EQ(r.code, 1);
-        EXPECT_EQ(r.err, row.message + "\n");
+        EXPECT_EQ(r.err, "in.json: " + row.message + "\n"); // the file, then the reason
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(db6.Files(), std::set<std::string>{"in.json"});
     }

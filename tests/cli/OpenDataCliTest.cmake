@@ -55,8 +55,8 @@ run(2 "missing.db6: File not found\n" diff ${WORK}/sample.db6 ${WORK}/missing.db
 file(WRITE ${WORK}/text.db6 "hello")
 run(2 "text.db6: File Error, wrong file type.\n" diff ${WORK}/text.db6 ${WORK}/sample.db6)
 
-run(1 "^File not found\n$" export ${WORK}/missing.db6 ${WORK}/out.json)
-run(1 "^File not found\n$" import ${WORK}/missing.json ${WORK}/out.db6)
+run(1 "^${WORK}/missing.db6: File not found\n$" export ${WORK}/missing.db6 ${WORK}/out.json)
+run(1 "^${WORK}/missing.json: File not found\n$" import ${WORK}/missing.json ${WORK}/out.db6)
 if(EXISTS ${WORK}/out.json OR EXISTS ${WORK}/out.db6)
   message(FATAL_ERROR "a failed command left a file behind")
 endif()

@@ -12,12 +12,16 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
+#include <grp.h>
 #include <optional>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 using namespace db;
 
@@ -274,7 +278,7 @@ TEST(TemporaryFiles, AFailedFolderFlushIsReported) {
         };
         const TDbStatus status = WriteDatabase(target, *db, FaultyOps());
         g_faults.Reset();
-        EXPECT_EQ(status.message, "I/O error " + std::to_string(EIO));
+        EXPECT_EQ(status.message, dir.path() + ": Input/output error");
         // The file itself is complete; only its place in the folder may not survive a power cut.
         EXPECT_EQ(Slurp(target), SerializeDatabase(*db));
         EXPECT_EQ(dir.Names(), Names{"x.db6"});
@@ -289,7 +293,7 @@ TEST(TemporaryFiles, ATargetChangedDuringTheWriteIsCheckedAgainBeforeTheRename) 
         std::string message; // "%" stands for the target's path
     };
     const std::vector<Case> cases = {
-        {"made read-only", [](const std::string& t) { ::chmod(t.c_str(), 0444); }, "File access denied"},
+        {"made read-only", [](const std::string& t) { ::chmod(t.c_str(), 0444); }, "%: File access denied"},
         {"replaced by a pipe",
          [](const std::string& t) {
              ::unlink(t.c_str());
@@ -297,7 +301,7 @@ TEST(TemporaryFiles, ATargetChangedDuringTheWriteIsCheckedAgainBeforeTheRename) 
          },
          "% is not a regular file"},
         {"given a second name", [](const std::string& t) { ::link(t.c_str(), (t + ".2").c_str()); },
-         "The file has 2 names (hard links); replacing it would separate them."},
+         "%: The file has 2 names (hard links); replacing it would separate them"},
     };
     const auto db = RandomDb(8).Make();
     for (const Case& c : cases) {
@@ -347,7 +351,8 @@ TEST(TemporaryFiles, NamesOfFullLengthCanBeSaved) {
     EXPECT_TRUE(ReadDatabase(longest, *back).ok());
     EXPECT_TRUE(SameDatabase(*db, *back, false));
     EXPECT_EQ(dir.FileCount(), 1u);
-    EXPECT_EQ(WriteDatabase(dir / (std::string(252, 'n') + ".db6"), *db).message, "Invalid filename");
+    const std::string tooLong = dir / (std::string(252, 'n') + ".db6");
+    EXPECT_EQ(WriteDatabase(tooLong, *db).message, tooLong + ": File name too long");
 }
 
 // A POSIX ACL as the kernel stores it: version 2, then (tag, permissions, id) entries in tag order.
@@ -429,6 +434,120 @@ TEST(KeepWhatBelongsToTheFile, OwnerGroupModeAndAttributes) {
     }
 }
 
+// Another user for the cases of files that belong to someone else; no account is needed for it.
+constexpr uid_t kOtherUser = 41234;
+
+std::string NameOfUser(uid_t uid) {
+    const passwd* p = ::getpwuid(uid);
+    return p ? p->pw_name : std::to_string(uid);
+}
+
+std::string NameOfGroup(gid_t gid) {
+    const group* g = ::getgrgid(gid);
+    return g ? g->gr_name : std::to_string(gid);
+}
+
+// Runs `body` in a child process as kOtherUser (its group too, no other groups) and returns what it
+// returned; nullopt where this process cannot become another user.
+std::optional<std::string> AsOtherUser(const std::function<std::string()>& body) {
+    if (::geteuid() != 0)
+        return std::nullopt;
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return std::nullopt;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(kOtherUser, kOtherUser, kOtherUser) != 0 ||
+            ::setresuid(kOtherUser, kOtherUser, kOtherUser) != 0)
+            std::_Exit(2);
+        const std::string result = body();
+        const bool sent = ::write(fds[1], result.data(), result.size()) == static_cast<ssize_t>(result.size());
+        std::_Exit(sent ? 0 : 3);
+    }
+    ::close(fds[1]);
+    std::string result;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        result.append(buffer, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return result;
+}
+
+std::string InPlaceName(TInPlaceReason r) {
+    return r == TInPlaceReason::OwnerNotKept ? "owner not kept" : std::to_string(static_cast<int>(r));
+}
+
+TEST(KeepWhatBelongsToTheFile, AnotherUsersFileKeepsItsOwnerOrIsRefusedUnchanged) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    struct Case {
+        const char* what;
+        mode_t folderMode;
+        uid_t fileOwner;
+        gid_t fileGroup;
+        std::string reason; // after "PATH: "
+    };
+    const std::string me = NameOfUser(kOtherUser);
+    const std::vector<Case> cases = {
+        {"a shared folder", 0777, 0, 0,
+         "The file belongs to " + NameOfUser(0) + "; a new file written in its place would belong to " + me},
+        {"a sticky folder", 01777, 0, 0,
+         "The file belongs to " + NameOfUser(0) +
+             ", and its folder lets only the owner of a file replace it (sticky bit)"},
+        {"a group the writer is not in", 0777, kOtherUser, 0,
+         "The file belongs to the group " + NameOfGroup(0) +
+             "; a new file written in its place would belong to the group " + NameOfGroup(kOtherUser)},
+    };
+    const auto db = RandomDb(12).Make();
+    const std::vector<std::uint8_t> image = SerializeDatabase(*db);
+    const std::vector<std::uint8_t> old = {0xA0, 0x24, 'o', 'l', 'd'};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        ASSERT_EQ(::chmod(dir.path().c_str(), c.folderMode), 0);
+        const std::string target = dir / "shared.db6";
+        Spit(target, old);
+        ASSERT_EQ(::chown(target.c_str(), c.fileOwner, c.fileGroup), 0);
+        ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+
+        // Replacing would give the file away: refused, the file as it was, nothing left beside it.
+        const std::optional<std::string> refused = AsOtherUser([&] {
+            const TFileWrite w = ReplaceFile(target, image);
+            const TSaveResult saved = SaveDatabase(*db, dir / "work.db6", target);
+            return w.status.message + "|" + InPlaceName(w.inPlace) + "|" + InPlaceName(saved.inPlaceOffer);
+        });
+        ASSERT_TRUE(refused) << "could not act as user " << kOtherUser;
+        EXPECT_EQ(*refused, target + ": " + c.reason + "|owner not kept|owner not kept");
+        EXPECT_EQ(Slurp(target), old);
+        struct stat st {};
+        ASSERT_EQ(::stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, c.fileOwner);
+        EXPECT_EQ(st.st_gid, c.fileGroup);
+        EXPECT_EQ(dir.Names(), (Names{"shared.db6", "work.db6"}));
+
+        // Written in place after a backup copy: the file keeps its owner, group and mode.
+        const std::optional<std::string> written = AsOtherUser([&] {
+            std::string backup;
+            const TDbStatus s = WriteFileInPlace(target, image, dir / "backups", backup);
+            return s.message + "|" + backup;
+        });
+        ASSERT_TRUE(written);
+        const std::string backup = written->substr(written->find('|') + 1);
+        EXPECT_EQ(written->substr(0, written->find('|')), "");
+        EXPECT_EQ(Slurp(target), image);
+        EXPECT_EQ(Slurp(backup), old);
+        ASSERT_EQ(::stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, c.fileOwner);
+        EXPECT_EQ(st.st_gid, c.fileGroup);
+        EXPECT_EQ(st.st_mode & 07777, 0666u);
+    }
+}
+
 TEST(KeepWhatBelongsToTheFile, AFileWithMoreNamesIsNotSplit) {
     TempDir dir;
     const auto db = RandomDb(11).Make();
@@ -437,7 +556,7 @@ TEST(KeepWhatBelongsToTheFile, AFileWithMoreNamesIsNotSplit) {
     Spit(target, {1, 2, 3});
     ASSERT_EQ(::link(target.c_str(), other.c_str()), 0);
     const TFileWrite w = ReplaceFile(target, SerializeDatabase(*db));
-    EXPECT_EQ(w.status.message, "The file has 2 names (hard links); replacing it would separate them.");
+    EXPECT_EQ(w.status.message, target + ": The file has 2 names (hard links); replacing it would separate them");
     EXPECT_EQ(w.inPlace, TInPlaceReason::HardLinks);
     EXPECT_EQ(Slurp(other), (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_EQ(Slurp(target), (std::vector<std::uint8_t>{1, 2, 3}));

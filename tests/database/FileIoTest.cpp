@@ -55,14 +55,18 @@ TEST(DatabaseFiles, ReadErrorsHaveTheirNumbersAndLeaveTheStoreAlone) {
     Spit(dir / "plain", {1, 2, 3});
     Spit(dir / "short", {0xA0});
     fs::create_directory(dir / "folder");
+    fs::create_symlink("loop.db6", dir / "loop.db6");
     struct Case {
         std::string path;
         int code;
-        std::string text;
+        std::string text; // after the path and ": "
     };
+    // Every message names the file and says why in words.
     const std::vector<Case> cases = {
-        {dir / "missing.db6", 2, "File not found"},           {dir / "plain/inside.db6", 3, "Invalid filename"},
-        {dir / std::string(300, 'n'), 3, "Invalid filename"}, {dir / "folder", 5, dir / "folder is not a regular file"},
+        {dir / "missing.db6", 2, "File not found"},
+        {dir / "plain/inside.db6", 3, "Not a directory"},
+        {dir / std::string(300, 'n'), 3, "File name too long"},
+        {dir / "loop.db6", ELOOP, "Too many levels of symbolic links"},
         {dir / "short", 100, "Read beyond end of file"},
     };
     for (const Case& c : cases) {
@@ -72,7 +76,7 @@ TEST(DatabaseFiles, ReadErrorsHaveTheirNumbersAndLeaveTheStoreAlone) {
         const TDbStatus status = ReadDatabase(c.path, *db);
         EXPECT_EQ(status.kind, TDbStatus::Kind::Io) << c.path;
         EXPECT_EQ(status.ioCode, c.code) << c.path;
-        EXPECT_EQ(status.message, c.text) << c.path;
+        EXPECT_EQ(status.message, c.path + ": " + c.text) << c.path;
         EXPECT_TRUE(IdenticalStore(*db, *before)) << c.path;
     }
 }
@@ -84,9 +88,12 @@ TEST(DatabaseFiles, ErrnoMapping) {
     };
     for (const auto& [err, code] : cases)
         EXPECT_EQ(TDbStatus::FromErrno(err).ioCode, code) << err;
-    // An unmapped system error keeps its own number and text, even where the number collides with one
-    // of the named errors (EIO is 5, which is not "File access denied").
-    EXPECT_EQ(TDbStatus::FromErrno(EIO).message, "I/O error " + std::to_string(EIO));
+    // A system error outside the named ones keeps its own number and has its own words, even where the
+    // number collides with one of the named errors (EIO is 5, which is not "File access denied").
+    EXPECT_EQ(TDbStatus::FromErrno(EIO).message, "Input/output error");
+    EXPECT_EQ(TDbStatus::FromErrno(EROFS).message, "Read-only file system");
+    EXPECT_EQ(TDbStatus::FromErrno(ELOOP, "/a/b").message, "/a/b: Too many levels of symbolic links");
+    EXPECT_EQ(TDbStatus::FromErrno(EHWPOISON).message, "I/O error " + std::to_string(EHWPOISON));
     EXPECT_EQ(IoErrorText(4), "Too many open files");
     EXPECT_EQ(IoErrorText(101), "Disk full");
     EXPECT_EQ(IoErrorText(13), "I/O error 13");
@@ -104,11 +111,12 @@ TEST(DatabaseFiles, AFailedWriteLeavesTheOldFileAndNoTemporary) {
         TFileOps ops;
         std::string message;
     };
+    // A full disk is the folder's; a failed flush the file's.
     const std::vector<Case> cases = {
-        {{&FailingWrite, &::fsync}, "Disk full"},
-        {{&StuckWrite, &::fsync}, "Disk full"},
-        {{&HalfWrite, &::fsync}, "Disk full"},
-        {{&::write, &FailingFsync}, "I/O error " + std::to_string(EIO)},
+        {{&FailingWrite, &::fsync}, dir.path() + ": Disk full"},
+        {{&StuckWrite, &::fsync}, dir.path() + ": Disk full"},
+        {{&HalfWrite, &::fsync}, dir.path() + ": Disk full"},
+        {{&::write, &FailingFsync}, target + ": Input/output error"},
     };
     for (const Case& c : cases) {
         const TDbStatus status = WriteDatabase(target, *db, c.ops);
@@ -127,7 +135,7 @@ TEST(DatabaseFiles, ReadOnlyTargetsAndFoldersAreRefused) {
     auto db = NewDb();
     const TDbStatus status = WriteDatabase(target, *db);
     EXPECT_EQ(status.ioCode, 5);
-    EXPECT_EQ(status.message, "File access denied");
+    EXPECT_EQ(status.message, target + ": File access denied");
     EXPECT_EQ(Slurp(target), (std::vector<std::uint8_t>{1, 2, 3}));
 
     // A read-only file can still be loaded.

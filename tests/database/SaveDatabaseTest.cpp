@@ -42,10 +42,19 @@ struct SaveCase {
     TFileOps ops;
     bool workDirMissing;
     bool targetDirMissing;
-    std::string targetMessage; // empty: the chosen file is saved
+    std::string targetMessage; // empty: the chosen file is saved; {x} stands for the path x (below)
     std::string workMessage;   // empty: the working copy is updated
     TInPlaceReason offer = TInPlaceReason::None;
 };
+
+// The message with {name} replaced by the path of that name.
+std::string Expand(std::string message, const std::vector<std::pair<std::string, std::string>>& paths) {
+    for (const auto& [name, path] : paths) {
+        for (std::size_t at; (at = message.find("{" + name + "}")) != std::string::npos;)
+            message.replace(at, name.size() + 2, path);
+    }
+    return message;
+}
 
 } // namespace
 
@@ -54,15 +63,20 @@ TEST(SaveDatabase, WritesAndComparesBothFilesAndSaysWhatFailed) {
     const std::vector<SaveCase> cases = {
         {"both written", system, false, false, "", ""},
         // The working copy is a convenience: without it the chosen file is still saved.
-        {"working copy folder missing", system, true, false, "", "File not found"},
-        {"read back differs", {&CorruptingWrite, system.fsync}, false, false, kReadBackMismatch, kReadBackMismatch},
-        {"target folder missing", system, false, true, "File not found", ""},
+        {"working copy folder missing", system, true, false, "", "{gone}: File not found"},
+        {"read back differs",
+         {&CorruptingWrite, system.fsync},
+         false,
+         false,
+         "{target}: The file on disk does not match the data written",
+         "{work}: The file on disk does not match the data written"},
+        {"target folder missing", system, false, true, "{gone}: File not found", ""},
         // Room for one copy, not for a second beside the chosen file: writing that in place would still fit.
         {"disk full at the second file",
          {&FullAfterFirstFile, system.fsync},
          false,
          false,
-         "Disk full",
+         "{out}: Disk full",
          "",
          TInPlaceReason::FolderRefusesTemporary},
     };
@@ -83,11 +97,13 @@ TEST(SaveDatabase, WritesAndComparesBothFilesAndSaysWhatFailed) {
         g_writes = 0;
 
         const TSaveResult r = SaveDatabase(*db, work, target, c.ops);
+        const std::vector<std::pair<std::string, std::string>> paths = {
+            {"gone", (dir / "gone").string()}, {"out", (dir / "out").string()}, {"work", work}, {"target", target}};
         EXPECT_EQ(r.ok(), c.targetMessage.empty());
-        EXPECT_EQ(r.status.message, c.targetMessage);
+        EXPECT_EQ(r.status.message, Expand(c.targetMessage, paths));
         EXPECT_EQ(r.path, c.targetMessage.empty() ? "" : target);
         EXPECT_EQ(r.inPlaceOffer, c.offer);
-        EXPECT_EQ(r.workingCopy.message, c.workMessage);
+        EXPECT_EQ(r.workingCopy.message, Expand(c.workMessage, paths));
         if (c.targetMessage.empty()) {
             EXPECT_EQ(Slurp(target), image);
         } else if (!c.targetDirMissing) {
@@ -148,12 +164,14 @@ TEST(SaveDatabase, AFileThatCannotBeReplacedIsOfferedAnInPlaceWriteAfterABackup)
         TInPlaceReason offer;
     };
     const std::vector<Case> cases = {
-        {"the folder takes no new file", Refusal::NoNewFile, "File access denied",
+        {"the folder takes no new file", Refusal::NoNewFile, "{out}: File access denied",
          TInPlaceReason::FolderRefusesTemporary},
-        {"room for one copy, not two", Refusal::RoomForOneCopy, "Disk full", TInPlaceReason::FolderRefusesTemporary},
+        {"room for one copy, not two", Refusal::RoomForOneCopy, "{out}: Disk full",
+         TInPlaceReason::FolderRefusesTemporary},
         {"the file has another name", Refusal::MoreNames,
-         "The file has 2 names (hard links); replacing it would separate them.", TInPlaceReason::HardLinks},
-        {"an immutable folder", Refusal::ImmutableFolder, "File access denied", TInPlaceReason::FolderRefusesTemporary},
+         "{target}: The file has 2 names (hard links); replacing it would separate them", TInPlaceReason::HardLinks},
+        {"an immutable folder", Refusal::ImmutableFolder, "{out}: Operation not permitted",
+         TInPlaceReason::FolderRefusesTemporary},
     };
     const auto db = RandomDb(31).Make();
     const std::vector<std::uint8_t> image = SerializeDatabase(*db);
@@ -188,7 +206,7 @@ TEST(SaveDatabase, AFileThatCannotBeReplacedIsOfferedAnInPlaceWriteAfterABackup)
 
         TSaveResult r = SaveDatabase(*db, work, target, FaultyOps());
         EXPECT_FALSE(r.ok());
-        EXPECT_EQ(r.status.message, c.message);
+        EXPECT_EQ(r.status.message, Expand(c.message, {{"out", out}, {"target", target}}));
         EXPECT_EQ(r.inPlaceOffer, c.offer);
         EXPECT_EQ(r.path, target);
         EXPECT_TRUE(r.workingCopy.ok());
@@ -222,9 +240,10 @@ TEST(SaveDatabase, AFailedInPlaceWritePutsTheFileBackAndKeepsTheBackup) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"write", TCall::Write, "I/O error 5. The file was put back as it was; a backup copy is kept at "},
-        {"truncate", TCall::Ftruncate, "I/O error 5. The file was put back as it was; a backup copy is kept at "},
-        {"flush", TCall::Fsync, "I/O error 5. The file was put back as it was; a backup copy is kept at "},
+        {"write", TCall::Write, ": Input/output error. The file was put back as it was; a backup copy is kept at "},
+        {"truncate", TCall::Ftruncate,
+         ": Input/output error. The file was put back as it was; a backup copy is kept at "},
+        {"flush", TCall::Fsync, ": Input/output error. The file was put back as it was; a backup copy is kept at "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -238,7 +257,7 @@ TEST(SaveDatabase, AFailedInPlaceWritePutsTheFileBackAndKeepsTheBackup) {
         TSaveOptions options{dir / "backups", true};
         const TSaveResult r = SaveDatabase(*db, dir / "work.db6", target, FaultyOps(), options);
         g_faults.Reset();
-        EXPECT_EQ(r.status.message, c.message + r.backupPath + ".");
+        EXPECT_EQ(r.status.message, target + c.message + r.backupPath + ".");
         EXPECT_EQ(Slurp(target), old);
         EXPECT_EQ(Slurp(r.backupPath), old);
     }
@@ -251,6 +270,6 @@ TEST(SaveDatabase, AFailedInPlaceWritePutsTheFileBackAndKeepsTheBackup) {
     const TSaveResult r =
         SaveDatabase(*db, dir / "work.db6", target, TFileOps::System(), {dir / "not-a-folder/b", true});
     EXPECT_EQ(r.status.message,
-              "The backup copy " + dir / "not-a-folder/b" + " could not be written: Invalid filename");
+              "The backup copy " + dir / "not-a-folder/b" + " could not be written: Not a directory");
     EXPECT_EQ(Slurp(target), old);
 }
