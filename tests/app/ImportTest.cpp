@@ -2,6 +2,7 @@
 // undo step that the grids show at once, and lists that are refused before anything changes.
 
 #include "EditorFixture.h"
+#include "database/DatabaseOps.h"
 #include "editor/ImportDialog.h"
 #include "satellite/SatellitePages.h"
 #include "terrestrial_cable/BandPages.h"
@@ -102,7 +103,7 @@ private slots:
             QTreeWidget* tree = dialog->Tree();
             shown = TopLevel(tree);
             QVERIFY(!dialog->findChild<QCheckBox*>(QStringLiteral("cxCB_Prune"))->isChecked());
-            QVERIFY(dialog->findChild<QWidget*>(QStringLiteral("cxCB_Plan"))->isHidden());
+            QVERIFY(!dialog->findChild<QWidget*>(QStringLiteral("cxCB_Plan"))->isVisibleTo(dialog));
             // What happens to Astra: one transponder updated, one added.
             QTreeWidgetItem* astra = tree->topLevelItem(0);
             QCOMPARE(Children(astra), (QStringList{"Transponders added|1||", "Transponders updated||1|"}));
@@ -196,10 +197,10 @@ private slots:
         e.onModal = [&](QDialog* d) {
             auto* dialog = qobject_cast<TF_Import*>(d);
             auto* plan = dialog->findChild<QComboBox*>(QStringLiteral("cxCB_Plan"));
-            QVERIFY(!plan->isHidden());
-            QVERIFY(dialog->findChild<QWidget*>(QStringLiteral("cxCB_Region"))->isHidden());
-            QVERIFY(dialog->findChild<QWidget*>(QStringLiteral("cxTE_Position"))->isHidden());
-            QVERIFY(dialog->findChild<QWidget*>(QStringLiteral("cxCB_Prune"))->isHidden());
+            QVERIFY(plan->isVisibleTo(dialog));
+            QVERIFY(!dialog->findChild<QWidget*>(QStringLiteral("cxCB_Region"))->isVisibleTo(dialog));
+            QVERIFY(!dialog->findChild<QWidget*>(QStringLiteral("cxTE_Position"))->isVisibleTo(dialog));
+            QVERIFY(!dialog->findChild<QWidget*>(QStringLiteral("cxCB_Prune"))->isVisibleTo(dialog));
             QCOMPARE(plan->count(), int(TDatabase::PlanCount));
             plans << plan->itemText(0) << plan->itemText(3) << plan->currentText();
             plan->setCurrentIndex(6);
@@ -220,6 +221,7 @@ private slots:
         QVERIFY(e.window->TerrestrialPages().PlanSelector()->itemText(6).contains(QStringLiteral("de-Berlin")));
         e.window->Undo();
         QCOMPARE(int(e.db->FreqPlansT[6].EntryCount), 0);
+        QVERIFY(!e.window->TerrestrialPages().PlanSelector()->itemText(6).contains(QStringLiteral("de-Berlin")));
     }
 
     // A DVBv5 satellite table has no position: the field offers the file name's, and OK waits for one.
@@ -234,7 +236,7 @@ private slots:
         e.onModal = [&](QDialog* d) {
             auto* dialog = qobject_cast<TF_Import*>(d);
             auto* position = dialog->findChild<QLineEdit*>(QStringLiteral("cxTE_Position"));
-            QVERIFY(!position->isHidden());
+            QVERIFY(position->isVisibleTo(dialog));
             seen << position->text();
             position->setText(QStringLiteral("nowhere"));
             seen << dialog->Message();
@@ -259,10 +261,13 @@ private slots:
         QTest::newRow("malformed XML") << QByteArray("<satellites>\n<sat name=\"A\" position=\"192\">\n"
                                                      "<transponder frequency=\"1\"\n</satellites>\n")
                                        << "%1, line 4: the XML is not well-formed";
-        QTest::newRow("not a tuning list") << QByteArray("hello\n") << "%1 is neither";
-        QTest::newRow("nothing usable") << QByteArray("[CHANNEL]\nDELIVERY_SYSTEM = ATSC\n")
-                                        << "%2 holds no satellite, transponder, channel or plan entry the meter can "
-                                           "use.\nline 1 skipped: delivery system ATSC";
+        QTest::newRow("not a tuning list")
+            << QByteArray("hello\n")
+            << "%1 is not a satellites.xml, terrestrial.xml, cables.xml, DVBv5 scan table or VDR channels.conf.";
+        QTest::newRow("nothing usable")
+            << QByteArray("[CHANNEL]\nDELIVERY_SYSTEM = ATSC\n")
+            << "%2 holds no satellite, transponder, channel or plan entry the meter can "
+               "use.\nline 2 skipped: delivery system ATSC is not DVB-S/S2, DVB-T/T2 or DVB-C";
     }
     void brokenListsAreRefusedNamingFileAndLine() {
         QFETCH(QByteArray, content);
