@@ -8,6 +8,7 @@
 #include "database/SaveDatabase.h"
 #include "editor/GridExport.h"
 #include "editor/GridPage.h"
+#include "editor/ImportDialog.h"
 #include "satellite/ChannelDialog.h"
 #include "satellite/LNBDialog.h"
 #include "satellite/SatDialog.h"
@@ -158,6 +159,7 @@ void Tf_main::CreateDialogs() {
     m_fFreqC = new TF_Freq(*this, CableBandInfo(), this);
     m_fChannelC = new TF_Channel(*this, CableBandInfo(), this);
     m_fChannelT = new TF_Channel(*this, TerrestrialBandInfo(), this);
+    m_fImport = new TF_Import(*this, this);
     m_satellite->SetDialogs(m_fLNB, m_fSAT, m_fTP, m_fChannels);
     m_terrestrial->SetDialogs(m_fFreqT, m_fChannelT);
     m_cable->SetDialogs(m_fFreqC, m_fChannelC);
@@ -227,6 +229,7 @@ void Tf_main::BuildRibbon() {
         {"dxBLB_DVBC", &Tf_main::dxBLB_DVBSClick},
         {"aExportExcel", &Tf_main::aExportExcelExecute},
         {"dxBLB_Settings", &Tf_main::dxBLB_SettingsClick},
+        {"aImport", &Tf_main::aImportExecute},
         {"dxBarLargeButton2", &Tf_main::Help},
         {"dxBarLargeButton3", &Tf_main::About},
         {"dxBarLargeButton4", &Tf_main::CloseWindow},
@@ -246,6 +249,9 @@ void Tf_main::BuildRibbon() {
     m_redo->setShortcuts({m_redo->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     m_save->setEnabled(false);
     m_settings->setEnabled(false);
+    // Like Device Settings, Import waits for a database.
+    if (QAction* importAction = ActionNamed("aImport"))
+        importAction->setEnabled(false);
     m_dvbs->setChecked(true);
     UpdateUndoActions();
 }
@@ -573,6 +579,8 @@ void Tf_main::RefreshAll() {
     dxBLB_DVBSClick();
     UpdateCounters();
     m_settings->setEnabled(true);
+    if (QAction* importAction = ActionNamed("aImport"))
+        importAction->setEnabled(true);
 }
 
 void Tf_main::dxBLB_DVBSClick() {
@@ -625,6 +633,10 @@ void Tf_main::UpdateCounters() {
 void Tf_main::dxBLB_SettingsClick() {
     m_fSettings->FormShow();
     ShowModal(m_fSettings);
+}
+
+void Tf_main::aImportExecute() {
+    m_fImport->Execute();
 }
 
 void Tf_main::ShowModal(QDialog* dialog) {

@@ -36,6 +36,7 @@ class TKeyIndicators;
 class TRibbonProgress;
 } // namespace widgets
 namespace editor {
+class TF_Import;
 class TGridPage;
 } // namespace editor
 namespace sat {
@@ -143,6 +144,9 @@ public:
     void SetSplash(TF_Splash* splash) { m_splash = splash; }
     // Device Settings: the settings dialog, filled from the store, shown modally.
     void dxBLB_SettingsClick();
+    // Import: a tuning list, previewed, merged as one step.
+    void aImportExecute();
+    TF_Import* ImportDialog() const { return m_fImport; }
 
     TSatellitePages& SatellitePages() const { return *m_satellite; }
     TF_LNB* LNBDialog() const { return m_fLNB; }
@@ -254,6 +258,7 @@ private:
     TF_Freq* m_fFreqC = nullptr;
     TF_Channel* m_fChannelC = nullptr;
     TF_Channel* m_fChannelT = nullptr;
+    TF_Import* m_fImport = nullptr;
     std::function<void(QDialog*)> m_modalRunner;
 };
 

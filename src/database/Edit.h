@@ -48,11 +48,13 @@ struct TFocus {
 };
 
 // What a step is called where Undo and Redo name it: `one` for a single record, `many` (with %1 for the
-// count) for several, in the interface language.
+// count) for several, in the interface language. A step named by something other than a count (an import
+// by its file) has `one` with `detail` for %1.
 struct TEditLabel {
     TextId one = TextId::EditChange;
     TextId many = TextId::EditChange;
     int count = 1;
+    std::string detail = {};
 };
 std::string LabelText(const TTextConstants& texts, const TEditLabel& label);
 

@@ -73,6 +73,8 @@ TEdit RecordEdit(TextId label, TListId list, int plan, int index, int to, std::f
 } // namespace
 
 std::string LabelText(const TTextConstants& texts, const TEditLabel& label) {
+    if (!label.detail.empty())
+        return texts.Format(label.one, {label.detail});
     return label.count == 1 ? texts.Text(label.one) : texts.Format(label.many, {std::to_string(label.count)});
 }
 

@@ -1,6 +1,7 @@
 #include "interchange/TuningMerge.h"
 
 #include "database/DatabaseOps.h"
+#include "interchange/TransponderMatch.h"
 #include "interchange/TuningParse.h"
 #include "interchange/TuningText.h"
 
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <map>
 #include <set>
-#include <tuple>
 
 // How the merge works
 //
@@ -24,8 +24,6 @@
 namespace ix {
 
 namespace {
-
-constexpr int kMaxMatchKHz = 2000;
 
 // The store's polarity codes: 0 vertical, 1 horizontal, 2 left, 3 right.
 std::uint8_t StoredPolarity(TPolarization p) {
@@ -187,49 +185,22 @@ struct TSatPlan {
     TSatelliteReport report;
 };
 
-// Pairs the source transponders of one satellite with its stored ones: same polarity, the same whole MHz
-// first, then the closest within 2 MHz; each on either side at most once.
-void MatchTransponders(const TDatabase& db, const std::vector<int>& stored, std::vector<TTpPlan>& tps) {
-    // The stored transponders by polarity, each sorted by frequency.
-    std::array<std::vector<std::pair<std::uint32_t, int>>, 4> byPolarity;
+// Pairs the source transponders of one satellite with its stored ones (`stored`, in list order), by the
+// match the database merge uses too, so that both agree on which transponder is which.
+void MatchStoredTransponders(const TDatabase& db, const std::vector<int>& stored, std::vector<TTpPlan>& tps) {
+    std::vector<TTransponderKey> source;
+    source.reserve(tps.size());
+    for (const TTpPlan& tp : tps)
+        source.push_back({StoredPolarity(tp.source->polarization), tp.source->frequencyKHz});
+    std::vector<TTransponderKey> existing;
+    existing.reserve(stored.size());
     for (const int i : stored) {
         const TTPRec& tp = db.TPList[static_cast<std::size_t>(i)];
-        if (tp.Polarity < byPolarity.size())
-            byPolarity[tp.Polarity].emplace_back(std::uint32_t{tp.Frequency} * 1000, i);
+        existing.push_back({tp.Polarity, std::uint32_t{tp.Frequency} * 1000});
     }
-    for (auto& list : byPolarity)
-        std::sort(list.begin(), list.end());
-
-    struct TPair {
-        bool sameMHz;
-        std::uint32_t distance;
-        std::size_t source;
-        int stored;
-    };
-    std::vector<TPair> pairs;
-    for (std::size_t s = 0; s < tps.size(); ++s) {
-        const std::uint32_t kHz = tps[s].source->frequencyKHz;
-        const auto& list = byPolarity[StoredPolarity(tps[s].source->polarization)];
-        const std::uint32_t low = kHz > kMaxMatchKHz ? kHz - kMaxMatchKHz : 0;
-        for (auto it = std::lower_bound(list.begin(), list.end(), std::pair<std::uint32_t, int>(low, -1));
-             it != list.end() && it->first <= kHz + kMaxMatchKHz; ++it) {
-            const std::uint32_t distance = it->first > kHz ? it->first - kHz : kHz - it->first;
-            pairs.push_back({it->first / 1000 == tps[s].mhz, distance, s, it->second});
-        }
-    }
-    // Same MHz before any other; then closest first.
-    std::sort(pairs.begin(), pairs.end(), [](const TPair& a, const TPair& b) {
-        if (a.sameMHz != b.sameMHz)
-            return a.sameMHz;
-        return std::tie(a.distance, a.source, a.stored) < std::tie(b.distance, b.source, b.stored);
-    });
-    std::set<int> taken;
-    for (const TPair& p : pairs) {
-        if (tps[p.source].match >= 0 || taken.count(p.stored))
-            continue;
-        tps[p.source].match = p.stored;
-        taken.insert(p.stored);
-    }
+    const std::vector<int> matches = MatchTransponders(source, existing);
+    for (std::size_t s = 0; s < tps.size(); ++s)
+        tps[s].match = matches[s] < 0 ? -1 : stored[static_cast<std::size_t>(matches[s])];
 }
 
 class TMerge {
@@ -248,6 +219,7 @@ public:
         if (!PlanTables() || !PlanSatellites())
             return std::move(m_result);
         PlanBandServices();
+        Report();
         if (!CheckCapacities())
             return std::move(m_result);
         Touch();
@@ -340,6 +312,7 @@ private:
                 plan.name = plan.isNew ? NameText(StoredName(sat.name.empty() ? NewSatelliteName(*position) : sat.name))
                                        : NameText(m_db.SatList[static_cast<std::size_t>(plan.satIndex)].Name);
             }
+            m_sats[it->second].report.sources.push_back(static_cast<int>(&sat - m_set.satellites.data()));
             for (const TTransponder& tp : sat.transponders) {
                 TTpPlan p;
                 p.source = &tp;
@@ -362,7 +335,7 @@ private:
     void PlanSatellite(TSatPlan& plan) {
         static const std::vector<int> kNone;
         const std::vector<int>& stored = plan.isNew ? kNone : m_tpsOfSat[static_cast<std::size_t>(plan.satIndex)];
-        MatchTransponders(m_db, stored, plan.transponders);
+        MatchStoredTransponders(m_db, stored, plan.transponders);
         TSatelliteReport& r = plan.report;
         r.name = plan.name;
         r.position =
@@ -373,14 +346,19 @@ private:
         for (TTpPlan& tp : plan.transponders) {
             if (tp.source->frequencyKHz % 1000 != 0)
                 m_result.report.rounded.push_back({tp.source->line, tp.source->frequencyKHz, tp.mhz});
+            const std::uint8_t polarity = StoredPolarity(tp.source->polarization);
             if (tp.match < 0) {
                 ++r.tpAdded;
                 ++m_tpAdded;
+                r.changes.push_back({TTransponderChange::Kind::Added, tp.source->line, -1, tp.mhz, tp.ks, polarity});
             } else {
                 matched.insert(tp.match);
                 const TTPRec& old = m_db.TPList[static_cast<std::size_t>(tp.match)];
-                if (old.Frequency != tp.mhz || old.SymbolRate != tp.ks)
+                if (old.Frequency != tp.mhz || old.SymbolRate != tp.ks) {
                     ++r.tpUpdated;
+                    r.changes.push_back({TTransponderChange::Kind::Updated, tp.source->line, tp.match, tp.mhz, tp.ks,
+                                         old.Polarity, old.Frequency, old.SymbolRate});
+                }
             }
             PlanServices(tp, r);
         }
@@ -393,6 +371,9 @@ private:
                 const int channels = static_cast<int>(m_channelsOfTp[static_cast<std::size_t>(i)].size());
                 r.channelsRemoved += channels;
                 m_channelsRemoved += channels;
+                const TTPRec& old = m_db.TPList[static_cast<std::size_t>(i)];
+                r.changes.push_back({TTransponderChange::Kind::Removed, 0, i, old.Frequency, old.SymbolRate,
+                                     old.Polarity, 0, 0, channels});
             }
             r.tpRemoved = static_cast<int>(plan.removed.size());
         }
@@ -478,7 +459,22 @@ private:
                fits(TextId::TuningListChannelsC, m_db.ChannelCCount + added(1), TDatabase::ChannelCCapacity);
     }
 
-    // What changes, for the report and the editor's views.
+    // What changes, for the report; a refusal for want of room keeps it.
+    void Report() {
+        for (std::size_t b = 0; b < 2; ++b) {
+            if (!m_hasTable[b])
+                continue;
+            const TBand& band = b == 0 ? TerrestrialBand() : CableBand();
+            const TFreqPlan& plan = band.Plans(m_db)[static_cast<std::size_t>(*m_options.plan)];
+            m_result.report.plans.push_back({b == 0 ? TBandKind::Terrestrial : TBandKind::Cable, *m_options.plan,
+                                             NameText(StoredName(PlanName(b))),
+                                             static_cast<int>(m_planEntries[b].size()), plan.EntryCount});
+        }
+        for (const TSatPlan& s : m_sats)
+            m_result.report.satellites.push_back(s.report);
+    }
+
+    // What changes, for the editor's undo step and views.
     void Touch() {
         std::vector<TTouched>& t = m_result.touched;
         if (m_newSats > 0)
@@ -494,17 +490,10 @@ private:
         for (std::size_t b = 0; b < 2; ++b) {
             if (!m_hasTable[b])
                 continue;
-            const TBand& band = b == 0 ? TerrestrialBand() : CableBand();
-            const TFreqPlan& plan = band.Plans(m_db)[static_cast<std::size_t>(*m_options.plan)];
-            t.push_back(TTouched::Changed(band.plans, *m_options.plan));
-            m_result.report.plans.push_back({b == 0 ? TBandKind::Terrestrial : TBandKind::Cable, *m_options.plan,
-                                             NameText(StoredName(PlanName(b))),
-                                             static_cast<int>(m_planEntries[b].size()), plan.EntryCount});
+            t.push_back(TTouched::Changed((b == 0 ? TerrestrialBand() : CableBand()).plans, *m_options.plan));
         }
         for (const TBandChannelsReport& r : m_result.report.bandChannels)
             t.push_back(TTouched::Changed(r.band == TBandKind::Terrestrial ? TListId::ChannelsT : TListId::ChannelsC));
-        for (const TSatPlan& s : m_sats)
-            m_result.report.satellites.push_back(s.report);
     }
 
     std::string PlanName(std::size_t band) const {
@@ -610,7 +599,7 @@ private:
             for (std::size_t i = 0; i < m_planEntries[b].size(); ++i) {
                 const TBandEntry& e = *m_planEntries[b][i];
                 TFreqEntry entry = DefaultPlanEntry(plan.Entries[i].EntrySpare);
-                entry.Name = StoredName(e.name.empty() ? FrequencyName(e.frequencyKHz) : e.name);
+                entry.Name = StoredName(PlanEntryName(e));
                 entry.Frequency = e.frequencyKHz;
                 entry.System = 1;
                 entry.AudioFreq = 0;
@@ -688,6 +677,12 @@ TMergeResult MergeTuning(TDatabase& db, const TTuningSet& set, const TMergeOptio
     return TMerge(db, set, options).Run();
 }
 
+TMergeResult PreviewTuning(const TDatabase& db, const TTuningSet& set, TMergeOptions options) {
+    options.dryRun = true;
+    // A dry run only reads the store.
+    return TMerge(const_cast<TDatabase&>(db), set, options).Run();
+}
+
 std::vector<std::string> ReportLines(const TTextConstants& texts, const TMergeReport& report) {
     std::vector<std::string> lines;
     const auto line = [&](TextId id, std::vector<std::string> args) {
@@ -723,6 +718,10 @@ std::string RefusalText(const TTextConstants& texts, const TRefusal& refusal) {
         args.push_back(texts.Text(*refusal.list));
     args.insert(args.end(), refusal.args.begin(), refusal.args.end());
     return FormatText(texts.Text(refusal.reason), args);
+}
+
+std::string PlanEntryName(const TBandEntry& entry) {
+    return entry.name.empty() ? FrequencyName(entry.frequencyKHz) : entry.name;
 }
 
 TTuningSet TuningSetFromDatabase(const TDatabase& db) {

@@ -17,6 +17,7 @@
 #include "database/Edit.h"
 #include "interchange/TuningSet.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +39,23 @@ struct TMergeOptions {
     bool dryRun = false;
 };
 
+// One transponder a merge adds, updates or removes, for a preview that lists them.
+struct TTransponderChange {
+    enum class Kind : std::uint8_t { Added, Updated, Removed };
+    Kind kind = Kind::Added;
+    int line = 0;    // of the source; 0 for a removed one
+    int stored = -1; // the stored transponder, by its position before the merge; -1 for an added one
+    // What the transponder holds after the merge (a removed one: before), in the store's units and codes.
+    std::uint16_t mhz = 0;
+    std::uint16_t ks = 0;
+    std::uint8_t polarity = 0;
+    // An updated one: what it held before.
+    std::uint16_t oldMhz = 0;
+    std::uint16_t oldKs = 0;
+    int channels = 0; // a removed one: the channels that go with it
+    bool operator==(const TTransponderChange&) const = default;
+};
+
 struct TSatelliteReport {
     std::string name; // as stored (UTF-8)
     int position = 0; // tenths, East positive
@@ -50,6 +68,11 @@ struct TSatelliteReport {
     int channelsUpdated = 0; // matched and changed
     int channelsRemoved = 0; // with their pruned transponders
     bool hasServices = false;
+    // The source's satellites (indexes into its list) that make this one: several at one position are one.
+    std::vector<int> sources;
+    // Every transponder added, updated (matched and changed) or removed, in the source's order, the
+    // removed ones last in list order. Matched ones that stay as they are are not listed.
+    std::vector<TTransponderChange> changes;
 };
 
 struct TPlanReport {
@@ -91,6 +114,8 @@ struct TRefusal {
 
 struct TMergeResult {
     std::optional<TRefusal> refusal;
+    // What the merge does. Refused for want of room, it still says what it would have done, so that a
+    // preview can show what to leave out; any other refusal leaves it without satellites and plans.
     TMergeReport report;
     // The lists the merge changed (or, in a dry run, would change), for the editor's undo step and views.
     std::vector<TTouched> touched;
@@ -99,11 +124,16 @@ struct TMergeResult {
 };
 
 TMergeResult MergeTuning(TDatabase& db, const TTuningSet& set, const TMergeOptions& options);
+// The dry run of the same, on a store that is not to change (`options.dryRun` is taken as set).
+TMergeResult PreviewTuning(const TDatabase& db, const TTuningSet& set, TMergeOptions options);
 
 // The report as lines of text, in the order: per satellite, plans, channel lists, rounded frequencies,
 // skipped lines.
 std::vector<std::string> ReportLines(const TTextConstants& texts, const TMergeReport& report);
 std::string RefusalText(const TTextConstants& texts, const TRefusal& refusal);
+
+// The name a table's entry is stored under: its own, else its frequency ("474 MHz", "177.5 MHz").
+std::string PlanEntryName(const TBandEntry& entry);
 
 // The store's satellites with their transponders (in list order), as satellites.xml would hold them.
 TTuningSet TuningSetFromDatabase(const TDatabase& db);

@@ -210,13 +210,21 @@ void TBandPages::RefreshChannels() {
 }
 
 void TBandPages::Refresh(std::span<const TTouched> touched) {
+    const TPlans& plans = m_band.data.Plans(m_context.Db());
+    // The names as stored (15 characters at most): a rename changes one, an import may name the plan it fills.
+    const auto showName = [&](int p) {
+        if (p >= 0 && p < m_selector->count())
+            m_selector->setItemText(p, NameText(plans[static_cast<std::size_t>(p)].Name));
+    };
     for (const TTouched& t : touched) {
-        if (t.list == m_band.data.plans && t.kind == TTouched::Kind::Name && t.plan >= 0 &&
-            t.plan < m_selector->count()) {
-            // The name as stored: 15 characters at most.
-            const QSignalBlocker quiet(m_selector);
-            m_selector->setItemText(t.plan,
-                                    NameText(m_band.data.Plans(m_context.Db())[static_cast<std::size_t>(t.plan)].Name));
+        if (t.list != m_band.data.plans || (t.kind != TTouched::Kind::Name && t.kind != TTouched::Kind::Changed))
+            continue;
+        const QSignalBlocker quiet(m_selector);
+        if (t.plan >= 0) {
+            showName(t.plan);
+        } else {
+            for (int p = 0; p < m_selector->count(); ++p)
+                showName(p);
         }
     }
     m_plan->Refresh(touched);

@@ -1,6 +1,7 @@
 // Interface languages: which files are offered, what a switch re-texts, and the template for translators.
 
 #include "EditorFixture.h"
+#include "editor/ImportDialog.h"
 #include "satellite/ChannelDialog.h"
 #include "satellite/LNBDialog.h"
 #include "satellite/SatDialog.h"
@@ -306,7 +307,7 @@ private slots:
         QStringList sections = parsed.sections.keys();
         sections.sort();
         QCOMPARE(sections, QStringList({"$CONSTANTS", "F_ChannelC", "F_ChannelT", "F_Channels", "F_FreqC", "F_FreqT",
-                                        "F_LNB", "F_SAT", "F_Settings", "F_TP", "f_main"}));
+                                        "F_Import", "F_LNB", "F_SAT", "F_Settings", "F_TP", "f_main"}));
     }
 
     // Language files store numbers: the checked-in template shows every number the program uses, so that a
@@ -370,7 +371,7 @@ private slots:
         const QList<QWidget*> windows = {p.window.get(),    p.window->LNBDialog(),     p.window->SATDialog(),
                                          p.window->TPDialog(), p.window->ChannelsDialog(), p.window->SettingsDialog(),
                                          p.window->FreqTDialog(), p.window->FreqCDialog(), p.window->ChannelTDialog(),
-                                         p.window->ChannelCDialog()};
+                                         p.window->ChannelCDialog(), p.window->ImportDialog()};
         // Boxes that list the database's or the system's names, not the program's texts.
         const QStringList dataBoxes = {p.window->LanguageSelector()->objectName(), QStringLiteral("cxCB_FreqPlanT"),
                                        QStringLiteral("cxCB_FreqPlanC")};

@@ -564,6 +564,53 @@ TEST(TuningMerge, DryRunReportsWithoutChanging) {
         EXPECT_EQ(preview.touched[i].list, real.touched[i].list);
 }
 
+// What a preview lists: every transponder added, updated and removed with its values before and after, and
+// which of the source's satellites make each stored one. A preview runs on a store it must not change, and a
+// refusal for want of room still says what the import would do, so that the user can leave parts out.
+TEST(TuningMerge, PreviewNamesEveryTransponderChangeAndTheSourcesOfEachSatellite) {
+    auto db = NewDb();
+    const int astra = AddSat(*db, "Astra", 192);
+    const int gone = AddTp(*db, astra, 10700, 1);
+    const int kept = AddTp(*db, astra, 11494, 1);
+    AddTp(*db, astra, 11600, 0); // matched, and stays as it is
+    AddChannel(*db, gone, 1, "gone 1");
+    AddChannel(*db, gone, 2, "gone 2");
+    // Two <sat> at 19.2E are one satellite; the one at 13.0E is new.
+    const std::string xml = "<satellites>\n<sat name=\"A\" position=\"192\">\n" + Tp(11494000, kH, 22000000) +
+                            Tp(12000000, kV) + "</sat>\n<sat name=\"Hot Bird\" position=\"130\">\n" + Tp(10719000, kV) +
+                            "</sat>\n<sat name=\"A again\" position=\"192\">\n" + Tp(11600000, kV) +
+                            "</sat>\n</satellites>";
+    TMergeOptions prune;
+    prune.prune = true;
+    const std::unique_ptr<const TDatabase> before = CopyDb(*db);
+    const TMergeResult r = PreviewTuning(*before, Read(xml), prune);
+    ASSERT_TRUE(r.ok());
+    EXPECT_TRUE(IdenticalStore(*before, *db));
+    ASSERT_EQ(r.report.satellites.size(), 2u);
+    using K = TTransponderChange::Kind;
+    const TSatelliteReport& a = r.report.satellites[0];
+    EXPECT_EQ(a.sources, (std::vector<int>{0, 2}));
+    // The matched one that stays as it is (11600 V) is not listed.
+    EXPECT_EQ(a.changes, (std::vector<TTransponderChange>{
+                             {K::Updated, 3, kept, 11494, 22000, 1, 11494, 27500, 0},
+                             {K::Added, 4, -1, 12000, 27500, 0, 0, 0, 0},
+                             {K::Removed, 0, gone, 10700, 27500, 1, 0, 0, 2},
+                         }));
+    const TSatelliteReport& hotbird = r.report.satellites[1];
+    EXPECT_TRUE(hotbird.added);
+    EXPECT_EQ(hotbird.sources, std::vector<int>{1});
+    EXPECT_EQ(hotbird.changes, (std::vector<TTransponderChange>{{K::Added, 7, -1, 10719, 27500, 0, 0, 0, 0}}));
+
+    while (db->TPCount < TDatabase::TPCapacity)
+        AddTp(*db, astra, static_cast<std::uint16_t>(1000 + db->TPCount), 2);
+    const TMergeResult full = PreviewTuning(*db, Read(xml), {});
+    ASSERT_FALSE(full.ok());
+    EXPECT_EQ(full.refusal->reason, TextId::TuningOverCapacity);
+    ASSERT_EQ(full.report.satellites.size(), 2u);
+    EXPECT_EQ(full.report.satellites[1].tpAdded, 1);
+    EXPECT_TRUE(full.touched.empty());
+}
+
 TEST(TuningMerge, ExportedSatellitesXmlReadsBackToTheSameSatellitesAndTransponders) {
     auto db = NewDb();
     BuildSampleDatabase(*db);
