@@ -63,6 +63,7 @@ using namespace sat;
 using namespace tc;
 using namespace settings;
 
+class TF_Check;
 class TF_Splash;
 
 class Tf_main : public QMainWindow, public TEditorContext {
@@ -154,6 +155,9 @@ public:
     TF_Freq* FreqCDialog() const { return m_fFreqC; }
     TF_Channel* ChannelTDialog() const { return m_fChannelT; }
     TF_Channel* ChannelCDialog() const { return m_fChannelC; }
+    // The Check panel, and where a double-click on one of its findings goes.
+    TF_Check* CheckPanel() const { return m_check; }
+    void GoToRecord(TListId list, int plan, int record);
     TBandPages& TerrestrialPages() const { return *m_terrestrial; }
     TBandPages& CablePages() const { return *m_cable; }
     QTabWidget* PageControl() const { return m_pages; }
@@ -175,6 +179,7 @@ private:
     void ShowHint(QAction* action);
     static constexpr const char* kHintProperty = "ztqHint";
     void SaveCommand();
+    void CheckCommand();
     void CloseWindow();
     void FormCreate();
     void CreateDialogs();
@@ -252,6 +257,7 @@ private:
     TF_Freq* m_fFreqC = nullptr;
     TF_Channel* m_fChannelC = nullptr;
     TF_Channel* m_fChannelT = nullptr;
+    TF_Check* m_check = nullptr;
     std::function<void(QDialog*)> m_modalRunner;
 };
 
