@@ -271,7 +271,9 @@ void Tf_main::CheckCommand() {
 }
 
 void Tf_main::GoToRecord(TListId list, int plan, int record) {
-    TChange change{TChange::Kind::Redo, {}, TFocus::OnRecord(list, record)};
+    TChange change;
+    change.kind = TChange::Kind::Redo;
+    change.focus = TFocus::OnRecord(list, record);
     change.plan = plan;
     ShowStep(change);
     TGridPage* page = PageOf(list);

@@ -37,7 +37,9 @@ std::optional<TEdit> FixEdit(const TDatabase& db, const std::function<TFixResult
     const TFixResult result = fix(*copy);
     if (result.empty())
         return std::nullopt;
-    TEdit edit{label(FixedCount(result)), {}, [fix](TDatabase& d) { fix(d); }};
+    TEdit edit;
+    edit.label = label(FixedCount(result));
+    edit.mutate = [fix](TDatabase& d) { fix(d); };
     for (const TListId list : result.touched)
         edit.touched.push_back(TTouched::Changed(list));
     const auto first = std::find_if(result.actions.begin(), result.actions.end(), [](const TFixAction& a) {

@@ -211,10 +211,14 @@ private slots:
             const QModelIndex finding = list->currentIndex().siblingAtColumn(1);
             list->scrollTo(finding);
             // By a double-click and by Enter, in turns.
-            if (byKey)
+            if (byKey) {
                 QTest::keyClick(list, Qt::Key_Return);
-            else
-                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(finding).center());
+            } else {
+                // The first click of the double-click, which QTest leaves out.
+                const QPoint at = list->visualRect(finding).center();
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+            }
             byKey = !byKey;
             QCOMPARE(e.window->PageControl()->currentIndex(), c.page);
             QCOMPARE(c.grid->FocusedRecordIndex(), c.record);
@@ -249,7 +253,8 @@ private slots:
         QCOMPARE(Count(panel->Findings(), TCheckKind::DuplicateChannelS), 0);
         QCOMPARE(Count(panel->Findings(), TCheckKind::ChannelOnNoTransponder), 1);
 
-        // An undo brings the finding back; a database read afresh is checked anew.
+        // Undone (the rename, then the delete), the finding is back; a database read afresh is checked anew.
+        e.window->Undo();
         e.window->Undo();
         QTRY_COMPARE(Count(panel->Findings(), TCheckKind::DuplicateChannelS), 1);
         *e.db = *NewDb();

@@ -231,8 +231,8 @@ private slots:
             QCOMPARE(parsed.sections.value("$CONSTANTS").value(c.key), QString::fromUtf8(c.english));
         QStringList sections = parsed.sections.keys();
         sections.sort();
-        QCOMPARE(sections, QStringList({"$CONSTANTS", "F_ChannelC", "F_ChannelT", "F_Channels", "F_FreqC", "F_FreqT",
-                                        "F_LNB", "F_SAT", "F_Settings", "F_TP", "f_main"}));
+        QCOMPARE(sections, QStringList({"$CONSTANTS", "F_ChannelC", "F_ChannelT", "F_Channels", "F_Check", "F_FreqC",
+                                        "F_FreqT", "F_LNB", "F_SAT", "F_Settings", "F_TP", "f_main"}));
     }
 
     // Language files store numbers: the checked-in template shows every number the program uses, so that a
@@ -253,14 +253,15 @@ private slots:
         const TLanguageFile before = TLanguageFile::Parse(plain.window->Languages().Template().toUtf8());
 
         std::vector<TRibbonItem> ribbon = RibbonLayout();
-        const auto load = std::find_if(ribbon.begin(), ribbon.end(),
-                                       [](const TRibbonItem& i) { return std::strcmp(i.action, "aLoadDatabase") == 0; });
+        const auto load = std::find_if(ribbon.begin(), ribbon.end(), [](const TRibbonItem& i) {
+            return std::strcmp(i.action, "aLoadDatabase") == 0;
+        });
         QVERIFY(load != ribbon.end());
-        ribbon.insert(load + 1, {TRibbonItem::Kind::Large, "aNewCommand", "", "New Command", "load", 1190, 1191, 1590,
-                                 "Ctrl+K"});
+        ribbon.insert(load + 1,
+                      {TRibbonItem::Kind::Large, "aNewCommand", "", "New Command", "load", 1190, 1191, 1590, "Ctrl+K"});
         TEditorFixture more;
-        more.window = std::make_unique<Tf_main>(*more.db, more.prompter, TProgramPaths::InOneFolder(more.dir.path()),
-                                                ribbon);
+        more.window =
+            std::make_unique<Tf_main>(*more.db, more.prompter, TProgramPaths::InOneFolder(more.dir.path()), ribbon);
         const TLanguageFile after = TLanguageFile::Parse(more.window->Languages().Template().toUtf8());
 
         for (auto section = before.sections.begin(); section != before.sections.end(); ++section) {

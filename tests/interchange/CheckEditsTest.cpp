@@ -166,8 +166,9 @@ TEST(CheckEdits, NamedByWhatTheyFixAndUndoneOntoTheRecordsTheyTook) {
     EXPECT_FALSE(FixKindEdit(*db, TCheckKind::SatelliteOnNoLNB));
     EXPECT_FALSE(FixKindEdit(*db, TCheckKind::DuplicateChannelS));
     for (const TFinding& f : findings) {
-        if (f.kind == TCheckKind::SatelliteOnNoLNB)
+        if (f.kind == TCheckKind::SatelliteOnNoLNB) {
             EXPECT_FALSE(FixFindingEdit(*db, f));
+        }
     }
     TFinding gone = *second;
     db->TPList[3].Frequency = 12000;
