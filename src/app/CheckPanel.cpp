@@ -309,7 +309,8 @@ void TF_Check::FitListColumn() {
             name = texts.plan.arg(name, QString::number(TDatabase::PlanCount));
         widest = std::max(widest, metrics.horizontalAdvance(name));
     }
-    m_list->header()->resizeSection(0, widest + m_list->indentation() + 2 * metrics.averageCharWidth());
+    // A finding sits two steps in: the kinds' own branch marks take the first.
+    m_list->header()->resizeSection(0, widest + 2 * m_list->indentation() + 2 * metrics.averageCharWidth());
 }
 
 TF_Check::~TF_Check() = default;
@@ -329,6 +330,8 @@ void TF_Check::RegisterTexts() {
             value = shown;
             m_model->Retext();
             UpdateSummary();
+            // The form's texts arrive after the language's constants: the list names are measured again.
+            FitListColumn();
         });
     };
     TFindingTexts& shown = m_model->Texts();
