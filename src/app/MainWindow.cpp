@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/CheckPanel.h"
 #include "app/Splash.h"
 #include "database/Database.h"
 #include "database/DatabaseFile.h"
@@ -163,6 +164,7 @@ void Tf_main::CreateDialogs() {
     m_satellite->SetDialogs(m_fLNB, m_fSAT, m_fTP, m_fChannels);
     m_terrestrial->SetDialogs(m_fFreqT, m_fChannelT);
     m_cable->SetDialogs(m_fFreqC, m_fChannelC);
+    m_check = new TF_Check(*this, this, SettingsPath(), [this](TListId l, int p, int r) { GoToRecord(l, p, r); });
 }
 
 Tf_main::~Tf_main() = default;
@@ -233,6 +235,7 @@ void Tf_main::BuildRibbon() {
         {"dxBarLargeButton2", &Tf_main::Help},
         {"dxBarLargeButton3", &Tf_main::About},
         {"dxBarLargeButton4", &Tf_main::CloseWindow},
+        {"aCheck", &Tf_main::CheckCommand},
     };
     for (const auto& [name, run] : commands) {
         if (QAction* action = ActionNamed(name))
@@ -267,6 +270,28 @@ QAction* Tf_main::ActionNamed(const char* objectName) const {
 
 void Tf_main::SaveCommand() {
     dxBLB_SaveClick();
+}
+
+void Tf_main::CheckCommand() {
+    m_check->Open();
+}
+
+void Tf_main::GoToRecord(TListId list, int plan, int record) {
+    TChange change;
+    change.kind = TChange::Kind::Redo;
+    change.focus = TFocus::OnRecord(list, record);
+    change.plan = plan;
+    ShowStep(change);
+    TGridPage* page = PageOf(list);
+    if (!page)
+        return;
+    // A record the grid's filter or search hides is shown all the same: the user asked for it.
+    if (record >= 0 && record < page->Grid()->RecordCount() && page->Grid()->RowOfRecord(record) < 0) {
+        page->Grid()->ClearFilter();
+        page->Grid()->SetSearchText({});
+        ShowStep(change);
+    }
+    page->Grid()->Table()->setFocus(Qt::OtherFocusReason);
 }
 
 void Tf_main::CloseWindow() {
@@ -837,6 +862,9 @@ void Tf_main::OpenDatabase(const QString& path) {
 }
 
 Tf_main::SaveResult Tf_main::dxBLB_SaveClick() {
+    // The errors the check finds are offered for a look first; the save is never refused for them.
+    if (!m_check->OfferBeforeSave())
+        return SaveResult::Cancelled;
     const std::optional<QString> target = m_prompter.SaveFile(this, m_saveSpec, m_lastSaveName);
     if (!target)
         return SaveResult::Cancelled;
@@ -953,6 +981,7 @@ void Tf_main::WriteSettings() {
     ini.WriteInteger(kFormSection, QStringLiteral("WIDTH"), width());
     ini.WriteInteger(kFormSection, QStringLiteral("HEIGHT"), height());
     ini.WriteInteger(kFormSection, QStringLiteral("LANG"), std::max(0, m_language->currentIndex()));
+    m_check->WriteSettings(ini);
     QString error;
     if (!ini.Save(&error))
         m_prompter.Error(this, Message(TextId::SettingsNotWritten, {ini.Path(), error}));

@@ -64,6 +64,7 @@ using namespace sat;
 using namespace tc;
 using namespace settings;
 
+class TF_Check;
 class TF_Splash;
 
 class Tf_main : public QMainWindow, public TEditorContext {
@@ -158,6 +159,9 @@ public:
     TF_Freq* FreqCDialog() const { return m_fFreqC; }
     TF_Channel* ChannelTDialog() const { return m_fChannelT; }
     TF_Channel* ChannelCDialog() const { return m_fChannelC; }
+    // The Check panel, and where a double-click on one of its findings goes.
+    TF_Check* CheckPanel() const { return m_check; }
+    void GoToRecord(TListId list, int plan, int record);
     TBandPages& TerrestrialPages() const { return *m_terrestrial; }
     TBandPages& CablePages() const { return *m_cable; }
     QTabWidget* PageControl() const { return m_pages; }
@@ -181,6 +185,7 @@ private:
     void ShowHint(QAction* action);
     static constexpr const char* kHintProperty = "ztqHint";
     void SaveCommand();
+    void CheckCommand();
     void CloseWindow();
     void FormCreate();
     void CreateDialogs();
@@ -259,6 +264,7 @@ private:
     TF_Channel* m_fChannelC = nullptr;
     TF_Channel* m_fChannelT = nullptr;
     TF_Import* m_fImport = nullptr;
+    TF_Check* m_check = nullptr;
     std::function<void(QDialog*)> m_modalRunner;
 };
 

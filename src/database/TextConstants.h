@@ -296,6 +296,19 @@ enum class TextId {
     ImportRounded,
     ImportSkipped,
     ImportNothingTicked,
+    // Check panel: the names of the fixes as undo steps, and Save's offer to look at the errors first.
+    EditFixTPOnNoSatellite,
+    EditFixTPsOnNoSatellite,
+    EditFixChannelOnNoTP,
+    EditFixChannelsOnNoTP,
+    EditFixDuplicateTP,
+    EditFixDuplicateTPs,
+    EditFixDuplicateChannel,
+    EditFixDuplicateChannels,
+    EditFixAllOne,
+    EditFixAll,
+    CheckBeforeSaveOne,
+    CheckBeforeSave,
 };
 
 struct TTextConstant {
@@ -609,6 +622,21 @@ inline constexpr auto kTextConstants = std::to_array<TTextConstant>({
     {TextId::ImportRounded, "ImportRounded", "Frequencies rounded to whole MHz: %1"},
     {TextId::ImportSkipped, "ImportSkipped", "Lines left out: %1"},
     {TextId::ImportNothingTicked, "ImportNothingTicked", "Nothing is ticked: tick what to import."},
+    // Check panel
+    {TextId::EditFixTPOnNoSatellite, "EditFixTPOnNoSatellite", "remove transponder on no satellite"},
+    {TextId::EditFixTPsOnNoSatellite, "EditFixTPsOnNoSatellite", "remove %1 transponders on no satellite"},
+    {TextId::EditFixChannelOnNoTP, "EditFixChannelOnNoTP", "remove channel on no transponder"},
+    {TextId::EditFixChannelsOnNoTP, "EditFixChannelsOnNoTP", "remove %1 channels on no transponder"},
+    {TextId::EditFixDuplicateTP, "EditFixDuplicateTP", "merge duplicate transponder"},
+    {TextId::EditFixDuplicateTPs, "EditFixDuplicateTPs", "merge %1 duplicate transponders"},
+    {TextId::EditFixDuplicateChannel, "EditFixDuplicateChannel", "remove duplicate channel"},
+    {TextId::EditFixDuplicateChannels, "EditFixDuplicateChannels", "remove %1 duplicate channels"},
+    {TextId::EditFixAllOne, "EditFixAllOne", "fix the error the check found"},
+    {TextId::EditFixAll, "EditFixAll", "fix %1 errors the check found"},
+    {TextId::CheckBeforeSaveOne, "CheckBeforeSaveOne",
+     "The database has an error the meter may trip over. Check it before saving?"},
+    {TextId::CheckBeforeSave, "CheckBeforeSave",
+     "The database has %1 errors the meter may trip over. Check them before saving?"},
 });
 
 class TTextConstants {

@@ -104,6 +104,7 @@ private slots:
         e.Modify();
         const QString target = e.Path(QStringLiteral("saved.db6"));
         e.prompter.fileAnswers = {target};
+        e.prompter.confirmAnswers = {false}; // the fixture's references past the end: saved all the same
         QCOMPARE(e.window->dxBLB_SaveClick(), Tf_main::SaveResult::Saved);
         auto saved = NewDb();
         QVERIFY(ReadDatabase(QFile::encodeName(userDir + QStringLiteral("/DVB_ZTQ.db6")).toStdString(), *saved).ok());

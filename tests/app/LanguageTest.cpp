@@ -306,8 +306,8 @@ private slots:
             QCOMPARE(parsed.sections.value("$CONSTANTS").value(c.key), QString::fromUtf8(c.english));
         QStringList sections = parsed.sections.keys();
         sections.sort();
-        QCOMPARE(sections, QStringList({"$CONSTANTS", "F_ChannelC", "F_ChannelT", "F_Channels", "F_FreqC", "F_FreqT",
-                                        "F_Import", "F_LNB", "F_SAT", "F_Settings", "F_TP", "f_main"}));
+        QCOMPARE(sections, QStringList({"$CONSTANTS", "F_ChannelC", "F_ChannelT", "F_Channels", "F_Check", "F_FreqC",
+                                        "F_FreqT", "F_Import", "F_LNB", "F_SAT", "F_Settings", "F_TP", "f_main"}));
     }
 
     // Language files store numbers: the checked-in template shows every number the program uses, so that a

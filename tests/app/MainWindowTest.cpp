@@ -418,7 +418,7 @@ private slots:
             QStringList keys;
             for (const QString& line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
                 keys << line.section(u'=', 0, 0);
-            QCOMPARE(keys, QStringList({"[FORM]", "LEFT", "TOP", "WIDTH", "HEIGHT", "LANG"}));
+            QCOMPARE(keys, QStringList({"[FORM]", "LEFT", "TOP", "WIDTH", "HEIGHT", "LANG", "[CHECK]", "BEFORESAVE"}));
         } else {
             QVERIFY(text.startsWith(QStringLiteral("; kept\r\n[OTHER]\r\nA=1\r\n[FORM]")));
         }
