@@ -28,6 +28,9 @@ std::vector<TRibbonItem> RibbonLayout() {
         {K::Large, "dxBarLargeButton2", "", "Help", "help", 1128, 1129, 1508, "F1"},
         {K::Large, "dxBarLargeButton3", "", "About", "about", 1130, 1131},
         {K::Large, "dxBarLargeButton4", "", "Exit", "exit", 1132, 1133},
+        {K::Tab, "dxRibbon1Tab2", "", "Tools", "", 1091},
+        {K::Group, "dxRibbon1Tab2Tools", "", "Tools", "", 1102},
+        {K::Large, "aRestoreVersion", "", "Restore earlier version...", "versions", 1142, 1143},
     };
 }
 
