@@ -489,6 +489,13 @@ void Tf_main::RegisterTexts() {
     t.AddText(1410, m_statusText);
 }
 
+QString Tf_main::Message(TextId id, std::initializer_list<QString> args) const {
+    std::vector<std::string> values;
+    for (const QString& a : args)
+        values.push_back(a.toStdString());
+    return QString::fromStdString(FormatText(m_texts.Text(id), values));
+}
+
 void Tf_main::ShowHint(QAction* action) {
     // A command's hint names its keys, in the form the user's keyboard shows them.
     QString hint = action->property(kHintProperty).toString();
@@ -764,7 +771,7 @@ void Tf_main::ShowReadError(const TDbStatus& status, const QString& path) {
     if (!message.contains(path)) // "... is not a regular file" names it already
         message += u'\n' + path;
     if (status.kind == TDbStatus::Kind::Format)
-        m_prompter.Inform(this, kTitle, message);
+        m_prompter.Inform(this, {}, message);
     else
         m_prompter.Error(this, message);
 }
@@ -799,6 +806,11 @@ Tf_main::SaveResult Tf_main::dxBLB_SaveClick() {
     if (!target)
         return SaveResult::Cancelled;
     m_lastSaveName = *target;
+    // A folder that is not there is said before anything is written, the working copy included.
+    if (const QFileInfo folder(QFileInfo(*target).absolutePath()); !folder.isDir()) {
+        m_prompter.Error(this, Message(TextId::SaveFolderMissing, {folder.absoluteFilePath()}));
+        return SaveResult::Failed;
+    }
 
     KeepVersionOf(*target);
     const QString backupFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -809,28 +821,22 @@ Tf_main::SaveResult Tf_main::dxBLB_SaveClick() {
         // Writing in place is not atomic: only with the user's consent, and after a backup copy.
         QString reason = QString::fromStdString(saved.status.message);
         if (saved.inPlaceOffer == TInPlaceReason::FolderRefusesTemporary)
-            reason = QStringLiteral("No new file can be created in its folder (%1), so it cannot be replaced safely.")
-                         .arg(reason);
-        if (!m_prompter.Confirm(this,
-                                QStringLiteral("The database could not be saved to\n%1\n\n%2\n\nWrite the file in "
-                                               "place instead, after keeping a backup copy of it in\n%3?")
-                                    .arg(*target, reason, backupFolder)))
+            reason = Message(TextId::SaveFolderRefusesTemporary, {reason});
+        if (!m_prompter.Confirm(this, Message(TextId::SaveInPlaceQuestion, {*target, reason, backupFolder})))
             return SaveResult::Cancelled;
         options.inPlace = true;
         saved = SaveDatabase(m_db, LocalPath(WorkingCopyPath()), LocalPath(*target), TFileOps::System(), options);
     }
     if (!saved.ok()) {
-        m_prompter.Error(this,
-                         QStringLiteral("The database could not be saved to\n%1\n\n%2")
-                             .arg(QFile::decodeName(saved.path.c_str()), QString::fromStdString(saved.status.message)));
+        m_prompter.Error(this, Message(TextId::SaveFailed, {QFile::decodeName(saved.path.c_str()),
+                                                             QString::fromStdString(saved.status.message)}));
         return SaveResult::Failed;
     }
     // The chosen file is what counts; a working copy left behind is worth knowing, not worth failing for.
     if (!saved.workingCopy.ok())
-        m_prompter.Inform(
-            this, kTitle,
-            QStringLiteral("The database was saved to\n%1\n\nThe working copy\n%2\ncould not be updated: %3")
-                .arg(*target, WorkingCopyPath(), QString::fromStdString(saved.workingCopy.message)));
+        m_prompter.Inform(this, {},
+                          Message(TextId::WorkingCopyNotUpdated,
+                                  {*target, WorkingCopyPath(), QString::fromStdString(saved.workingCopy.message)}));
     m_session.MarkClean();
     m_recovery->SetOrigin(*target);
     return SaveResult::Saved;
@@ -841,8 +847,9 @@ Tf_main::ExportTarget Tf_main::ExportTargetOfActivePage() const {
     const int page = m_pages->isVisibleTo(this) ? m_pages->currentIndex() : -1;
     if (page < 0 || !m_pages->isTabVisible(page))
         return {};
+    // A plan's name may hold characters no file name can ("EURO/CABLE").
     const auto plan = [](const TBandPages& band, const char* prefix) {
-        return QString::fromLatin1(prefix) + band.PlanSelector()->currentText() + QStringLiteral(".xls");
+        return QString::fromLatin1(prefix) + SafeFileName(band.PlanSelector()->currentText()) + QStringLiteral(".xls");
     };
     switch (page) {
     case PageChannelS:
@@ -870,16 +877,20 @@ void Tf_main::aExportExcelExecute() {
     const ExportTarget target = ExportTargetOfActivePage();
     if (!target.grid)
         return;
-    const QString proposal =
-        m_lastExportFolder.isEmpty() ? target.defaultName : m_lastExportFolder + u'/' + target.defaultName;
+    // The folder exported to last may be gone (a removed USB stick): then beside the database, else home.
+    const QString proposal = ExportProposal(target.defaultName, m_lastExportFolder, m_loadedPath);
     const std::optional<TPrompter::TFileChoice> choice = m_prompter.SaveFileAs(this, m_exportSpec, proposal);
     if (!choice)
         return;
     static constexpr TSheetFormat kFormats[] = {TSheetFormat::Xls, TSheetFormat::Xlsx, TSheetFormat::Csv};
-    const TSheetFormat format = kFormats[choice->filter >= 0 && choice->filter < 3 ? choice->filter : 0];
-    // The type decides the extension: a name typed as list.txt is written as list.xls.
-    const QString path = QFile::decodeName(WithExtension(LocalPath(choice->path), format).c_str());
-    m_lastExportFolder = QFileInfo(path).absolutePath();
+    // A typed extension of one of the offered types chooses that type (list.xlsx with the .xls type chosen);
+    // otherwise the type decides the extension: a name typed as list.txt is written as list.xls.
+    const TSheetFormat format = SheetFormatOfName(LocalPath(choice->path))
+                                    .value_or(kFormats[choice->filter >= 0 && choice->filter < 3 ? choice->filter : 0]);
+    const QString path =
+        QFile::decodeName(WithExtension(LocalPath(ExportTargetPath(choice->path, proposal)), format).c_str());
+    if (QFileInfo(QFileInfo(path).absolutePath()).isDir())
+        m_lastExportFolder = QFileInfo(path).absolutePath();
     const TSheet sheet = SheetOf(*target.grid, m_pages->tabText(m_pages->currentIndex()));
     if (const TSheetResult written = WriteSheet(LocalPath(path), sheet, format); !written)
         m_prompter.Error(this, QString::fromStdString(written.message));
@@ -910,18 +921,17 @@ void Tf_main::WriteSettings() {
     ini.WriteInteger(kFormSection, QStringLiteral("LANG"), std::max(0, m_language->currentIndex()));
     QString error;
     if (!ini.Save(&error))
-        m_prompter.Error(this,
-                         QStringLiteral("The settings file could not be written:\n%1\n\n%2").arg(ini.Path(), error));
+        m_prompter.Error(this, Message(TextId::SettingsNotWritten, {ini.Path(), error}));
 }
 
 void Tf_main::Help() {
     const QString path = HelpPath();
     if (!QFileInfo::exists(path)) {
-        m_prompter.Inform(this, kTitle, QStringLiteral("The help document was not found:\n%1").arg(path));
+        m_prompter.Inform(this, {}, Message(TextId::HelpNotFound, {path}));
         return;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        m_prompter.Inform(this, kTitle, QStringLiteral("No program could open the help document:\n%1").arg(path));
+        m_prompter.Inform(this, {}, Message(TextId::HelpNoViewer, {path}));
 }
 
 void Tf_main::About() {

@@ -184,6 +184,8 @@ private:
     void RegisterTexts();
     void ConnectGrids();
     QAction* ActionNamed(const char* objectName) const;
+    // A message in the interface language, its placeholders filled in.
+    QString Message(TextId id, std::initializer_list<QString> args) const;
     // A command's hint with its shortcut.
     void ShowHint(QAction* action);
     static constexpr const char* kHintProperty = "ztqHint";

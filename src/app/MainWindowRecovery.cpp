@@ -26,8 +26,6 @@ QString FromLocal(const std::string& path) {
     return QFile::decodeName(path.c_str());
 }
 
-const QString kTitle = QStringLiteral("ZTQ PC Editor");
-
 } // namespace
 
 void Tf_main::CreateRecovery() {
@@ -46,8 +44,7 @@ void Tf_main::ReportDataFolder(const QString& folder, const QString& reason) {
     if (m_dataFolderReported)
         return;
     m_dataFolderReported = true;
-    m_prompter.Error(this, QString::fromStdString(m_texts.Format(TextId::DataFolderUnwritable,
-                                                                 {LocalPath(folder), reason.toStdString()})));
+    m_prompter.Error(this, Message(TextId::DataFolderUnwritable, {folder, reason}));
 }
 
 void Tf_main::KeepVersionOf(const QString& file) {
@@ -60,18 +57,18 @@ void Tf_main::KeepVersionOf(const QString& file) {
 }
 
 void Tf_main::KeepRecovered(TRecoveryOrphan& orphan, TextId message, const QString& when) {
-    const std::string folder = LocalPath(m_paths.userDir);
+    const std::string folder = LocalPath(m_paths.UserDir());
     const std::string kept = FreeFileName(folder, "recovered-" + FileTimeStamp(orphan.writtenNs, false), ".db6");
     if (const TDbStatus moved = orphan.MoveDatabase(kept); !moved.ok()) {
-        m_prompter.Error(this, QString::fromStdString(m_texts.Format(
-                                   TextId::RecoveryNotMoved, {kept, moved.message, orphan.paths.database})));
+        m_prompter.Error(this, Message(TextId::RecoveryNotMoved, {FromLocal(kept), QString::fromStdString(moved.message),
+                                                                  FromLocal(orphan.paths.database)}));
         orphan.lock.Release(); // left where it is, to be offered again
         return;
     }
-    const std::string text = message == TextId::RecoveryKept
-                                 ? m_texts.Format(message, {kept})
-                                 : m_texts.Format(message, {when.toStdString(), orphan.original, kept});
-    m_prompter.Inform(this, kTitle, QString::fromStdString(text));
+    m_prompter.Inform(this, {},
+                      message == TextId::RecoveryKept
+                          ? Message(message, {FromLocal(kept)})
+                          : Message(message, {when, FromLocal(orphan.original), FromLocal(kept)}));
 }
 
 void Tf_main::OfferRecovery() {
@@ -82,8 +79,8 @@ void Tf_main::OfferRecovery() {
         TRecoveryJudgement judged = JudgeRecoveryOrphan(orphan);
         switch (judged.verdict) {
         case TRecoveryVerdict::Unreadable:
-            m_prompter.Error(this, QString::fromStdString(m_texts.Format(
-                                       TextId::RecoveryUnreadable, {orphan.paths.database, judged.problem.message})));
+            m_prompter.Error(this, Message(TextId::RecoveryUnreadable, {FromLocal(orphan.paths.database),
+                                                                         QString::fromStdString(judged.problem.message)}));
             orphan.lock.Release(); // left where it is, for whoever wants to look at it
             continue;
         case TRecoveryVerdict::SameAsFile:
@@ -96,9 +93,8 @@ void Tf_main::OfferRecovery() {
             break;
         }
         // One database can be edited at a time: changes found after the first recovered are kept aside.
-        if (recovered || !m_prompter.Confirm(this, QString::fromStdString(m_texts.Format(
-                                                       TextId::RecoveryQuestion,
-                                                       {when.toStdString(), orphan.original})))) {
+        if (recovered ||
+            !m_prompter.Confirm(this, Message(TextId::RecoveryQuestion, {when, FromLocal(orphan.original)}))) {
             KeepRecovered(orphan, TextId::RecoveryKept, when);
             continue;
         }
@@ -125,8 +121,7 @@ void Tf_main::OfferRecovery() {
 void Tf_main::aRestoreVersionExecute() {
     const QString file = CurrentFile();
     if (!m_fVersions->Load(m_paths.VersionsDir(), file)) {
-        m_prompter.Inform(this, kTitle,
-                          QString::fromStdString(m_texts.Format(TextId::VersionsNone, {LocalPath(file)})));
+        m_prompter.Inform(this, {}, Message(TextId::VersionsNone, {file}));
         return;
     }
     ShowModal(m_fVersions);

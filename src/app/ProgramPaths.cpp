@@ -24,12 +24,17 @@ QString TProgramPaths::Help() const {
     return shareDir + QStringLiteral("/help.pdf");
 }
 
+QString TProgramPaths::UserDir() const {
+    // Paths built without a user folder keep everything in the data folder, never at the root.
+    return userDir.isEmpty() ? dataDir : userDir;
+}
+
 QString TProgramPaths::RecoveryDir() const {
-    return userDir + QStringLiteral("/recovery");
+    return UserDir() + QStringLiteral("/recovery");
 }
 
 QString TProgramPaths::VersionsDir() const {
-    return userDir + QStringLiteral("/versions");
+    return UserDir() + QStringLiteral("/versions");
 }
 
 QString InstalledShareFromBin() {

@@ -25,6 +25,7 @@ struct TProgramPaths {
     QString Settings() const;
     QString Help() const;
     QString LanguageDir() const { return shareDir; }
+    QString UserDir() const;
     QString RecoveryDir() const;
     QString VersionsDir() const;
 };

@@ -32,7 +32,7 @@ TDatabase g_database;
 // `ztq-editor --lng-template OUT`: every form built once, offscreen, and its translatable texts written as
 // a complete language file for translators; no window is shown.
 int WriteLanguageTemplate(const char* out) {
-    TQtPrompter prompter(QStringLiteral("ZTQ PC Editor"));
+    TQtPrompter prompter;
     QTemporaryDir scratch; // the forms read a settings file; this one has none
     auto db = std::make_unique<TDatabase>();
     Tf_main window(*db, prompter, scratch.path());
@@ -85,7 +85,6 @@ int main(int argc, char** argv) {
     QFont font(QStringLiteral("Calibri"));
     font.setPointSize(10);
     QApplication::setFont(font);
-    const QString title = QStringLiteral("ZTQ PC Editor");
 
     // On screen at once, while the rest is built.
     auto* splash = new TF_Splash;
@@ -93,8 +92,9 @@ int main(int argc, char** argv) {
     splash->repaint();
     QApplication::processEvents();
 
-    TQtPrompter prompter(title);
+    TQtPrompter prompter;
     Tf_main window(g_database, prompter, ProgramPaths());
+    prompter.SetTexts(&window.Texts());
     window.SetSplash(splash);
     window.show(); // reads the working copy
     splash->raise();

@@ -115,14 +115,10 @@ int Export(const TCommandLine& line) {
         return Refuse(status.message);
     const std::string text = ExportJson(*db);
 
-    // The meter can leave references past the end of a list; they are exported as they are, but import
-    // refuses them, so say so now rather than when the user tries to bring the file back.
-    const std::vector<std::string> stale = StaleReferences(*db);
-    constexpr std::size_t kShown = 10;
-    for (std::size_t i = 0; i < stale.size() && i < kShown; ++i)
-        std::fprintf(stderr, "warning: %s; import refuses this until it is fixed\n", stale[i].c_str());
-    if (stale.size() > kShown)
-        std::fprintf(stderr, "warning: %zu more references past the end of their lists\n", stale.size() - kShown);
+    // The meter can leave references past the end of a list; they are exported as they are (and import
+    // takes them back), but a script that edits the text should know which records point nowhere.
+    for (const std::string& warning : StaleReferenceWarnings(*db))
+        std::fprintf(stderr, "%s\n", warning.c_str());
 
     if (out == "-") {
         if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)

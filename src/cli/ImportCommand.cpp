@@ -4,6 +4,7 @@
 #include "database/DatabaseFile.h"
 #include "interchange/DatabaseJson.h"
 
+#include <cstdio>
 #include <memory>
 
 namespace cli {
@@ -23,6 +24,9 @@ int Import(const TCommandLine& line) {
     auto db = std::make_unique<TDatabase>();
     if (const TDbStatus status = ImportJson(text, *db); !status.ok())
         return Refuse(status.message);
+    // Kept, as Load Database keeps them in a file from the meter, and named as export names them.
+    for (const std::string& warning : StaleReferenceWarnings(*db))
+        std::fprintf(stderr, "%s\n", warning.c_str());
     if (const TDbStatus status = WriteDatabase(out, *db); !status.ok())
         return Refuse(status.message);
     return 0;

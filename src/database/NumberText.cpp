@@ -96,6 +96,20 @@ std::int64_t ScaleDecimal(double shownValue, int decimals, int power) {
     return units / Pow10(decimals - power); // integer division truncates toward zero
 }
 
+std::int64_t RoundDecimal(double shownValue, int decimals, int power) {
+    const auto units = static_cast<std::int64_t>(std::llround(shownValue * static_cast<double>(Pow10(decimals))));
+    if (power >= decimals)
+        return units * Pow10(power - decimals);
+    const std::int64_t divisor = Pow10(decimals - power);
+    std::int64_t quotient = units / divisor;
+    const std::int64_t remainder = units % divisor; // carries the sign of `units`
+    const std::int64_t twice = 2 * (remainder < 0 ? -remainder : remainder);
+    const std::int64_t away = remainder < 0 ? -1 : 1;
+    if (twice > divisor || (twice == divisor && quotient % 2 != 0))
+        quotient += away;
+    return quotient;
+}
+
 std::string FormatNumber(double value, std::string_view format, std::string_view decimalPoint) {
     std::size_t i = 0;
     while (i < format.size() && (format[i] == '0' || format[i] == '#'))

@@ -26,6 +26,10 @@ std::string InvalidIntegerMessage(std::string_view text);
 // double multiplication would give 64019.999... and truncate to 64019.
 std::int64_t ScaleDecimal(double shownValue, int decimals, int power);
 
+// The same value rounded to the nearest unit of 10^-`power` instead, ties to even: 19.25 with two
+// decimals, power 1, is 192; 19.35 is 194.
+std::int64_t RoundDecimal(double shownValue, int decimals, int power);
+
 // `value` in a display format of the form "0", "0.00 MHz", "0.0 °": a pattern of zeros with an optional
 // fraction, then a literal suffix. `decimalPoint` is put in place of "."; there is no grouping. An empty or
 // unrecognised format gives the shortest text that reads back as the value ("6", "1.7").

@@ -11,26 +11,41 @@ std::string DiseqcTypeText(std::uint8_t type) {
     return type < texts.size() ? texts[type] : texts[0];
 }
 
-std::string DiseqcPortText(std::uint8_t type, std::uint8_t port) {
-    // The grid has its own reading of the stored byte, which differs from the dialog's port list for
-    // several types (a tone-burst port 0 reads "TONE B"); both readings are kept as they are.
+std::vector<std::string> DiseqcPortItems(std::uint8_t type) {
+    std::vector<std::string> items;
     switch (type) {
     case 1:
-        return (port & 1) ? "TONE A" : "TONE B";
-    case 2: {
-        static constexpr std::array<const char*, 4> ports = {"PORT A", "PORT B", "PORT C", "PORT D"};
-        return ports[port & 3];
-    }
+        items = {"TONE A", "TONE B"};
+        break;
+    case 2:
+        items = {"PORT A", "PORT B", "PORT C", "PORT D"};
+        break;
     case 3:
-        return "PORT " + std::to_string((port & 7) + 1);
     case 4:
     case 5:
-        return "PORT " + std::to_string((port & 15) + 1);
+        for (int n = 1; n <= 16; ++n)
+            items.push_back("PORT " + std::to_string(n));
+        break;
     case 6:
-        return std::string((port & 4) ? "SAT B MODE " : "SAT A MODE ") + std::to_string((port & 7) + 1);
-    default:
-        return {};
+    case 7: {
+        const int modes = type == 6 ? 8 : 32;
+        for (const char* sat : {"SAT A MODE ", "SAT B MODE "}) {
+            for (int n = 1; n <= modes; ++n)
+                items.push_back(sat + std::to_string(n));
+        }
+        break;
     }
+    default:
+        break;
+    }
+    return items;
+}
+
+std::string DiseqcPortText(std::uint8_t type, std::uint8_t port) {
+    // The grid shows the port as the satellite dialog offers it, so that what the user picked there is
+    // what the list, its export and its filter say.
+    std::vector<std::string> items = DiseqcPortItems(type);
+    return port < items.size() ? std::move(items[port]) : std::string();
 }
 
 std::string LNBPowerText(std::uint8_t power) {

@@ -8,10 +8,15 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace db {
 
 std::string DiseqcTypeText(std::uint8_t type);
+// The ports a DiSEqC type offers, in stored order: the stored port is the position in this list. Empty for
+// type 0 (no switch) and for codes without a type.
+std::vector<std::string> DiseqcPortItems(std::uint8_t type);
+// The item of DiseqcPortItems at `port`, or the empty text when the list has none there.
 std::string DiseqcPortText(std::uint8_t type, std::uint8_t port);
 std::string LNBPowerText(std::uint8_t power);
 // Tenths of a degree with one decimal, the given decimal separator, the degree sign, then " E" or " W".

@@ -105,6 +105,7 @@ TSpinEdit* TDetailDialog::AddSpinRow(const QString& caption, const char* objectN
     auto* spin = new TSpinEdit(this);
     spin->setObjectName(QString::fromLatin1(objectName));
     spin->Configure(minimum, maximum, decimals, suffix, step);
+    spin->SetTexts(&m_context.Texts());
     AddRow(caption, spin);
     return spin;
 }
@@ -178,7 +179,7 @@ QPushButton* TDetailDialog::Finish(const QString& okName) {
 }
 
 bool TDetailDialog::PressOk() {
-    if (RefuseInvalidNumbers(this, m_context.Prompter()))
+    if (RefuseInvalidNumbers(this, m_context.Prompter(), m_context.Texts()))
         return false;
     // What a click on OK does by taking the focus: the number being typed is taken as the field's value.
     for (QAbstractSpinBox* spin : findChildren<QAbstractSpinBox*>())

@@ -103,6 +103,7 @@ TFilterTexts FilterTextsOf(const TTextConstants& texts) {
     };
     for (const auto& [id, member] : single)
         f.*member = text(id);
+    f.noData = text(TextId::NoDataToDisplay);
     // The operators and group operators follow their enums, as the constants do.
     for (std::size_t i = 0; i < f.operators.size(); ++i)
         f.operators[i] = text(static_cast<TextId>(static_cast<std::size_t>(TextId::SFilterOperatorEqual) + i));

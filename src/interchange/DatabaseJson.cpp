@@ -820,6 +820,17 @@ std::vector<std::string> StaleReferences(const TDatabase& db) {
     return out;
 }
 
+std::vector<std::string> StaleReferenceWarnings(const TDatabase& db, std::size_t shown) {
+    const std::vector<std::string> stale = StaleReferences(db);
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < stale.size() && i < shown; ++i)
+        lines.push_back("warning: " + stale[i] + "; kept as it is");
+    if (stale.size() > shown)
+        lines.push_back("warning: " + std::to_string(stale.size() - shown) +
+                        " more references past the end of their lists");
+    return lines;
+}
+
 TDbStatus ImportJson(std::string_view text, TDatabase& db) {
     if (text.size() > kMaxJsonSize)
         return TDbStatus::Format("the text is " + std::to_string(text.size()) +
@@ -849,8 +860,6 @@ TDbStatus ImportJson(std::string_view text, TDatabase& db) {
     } catch (const TImportError& e) {
         return TDbStatus::Format(e.message);
     }
-    if (const std::vector<std::string> stale = StaleReferences(*staged); !stale.empty())
-        return TDbStatus::Format(stale.front());
     db = *staged;
     return TDbStatus::Ok();
 }

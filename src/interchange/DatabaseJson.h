@@ -10,9 +10,11 @@
 // Spectrum data is hexadecimal text; the kept settings words and bytes are arrays of numbers.
 //
 // Importing is strict, because the result goes onto a device: every key must be known, every value must
-// have the field's type and fit its width, names must be Latin-1 and at most 16 bytes, lists at most their
-// capacity, and references must point at a record of the target list. Missing keys keep the values of an
-// empty store. Exporting then importing gives back a store that writes the same file byte for byte.
+// have the field's type and fit its width, names must be Latin-1 and at most 16 bytes, and lists at most
+// their capacity. It refuses only what the file could not hold: a reference past the end of the list it
+// points into is kept, as reading the file from the meter keeps it (StaleReferences names them). Missing
+// keys keep the values of an empty store. Exporting then importing gives back a store that writes the same
+// file byte for byte.
 
 #include "database/Database.h"
 #include "database/DbStatus.h"
@@ -33,9 +35,13 @@ std::string ExportJson(const TDatabase& db);
 // "/ChannelsS/17/TPIndex: 5003 is past the 4990 transponders".
 TDbStatus ImportJson(std::string_view text, TDatabase& db);
 
-// Every reference that points at or beyond the count of its target list, in file order, as messages of
-// the form ImportJson refuses them with. Files from the meter can hold such references.
+// Every reference that points at or beyond the count of its target list, in file order, for example
+// "/ChannelsS/17/TPIndex: 5003 is past the 4990 transponders". Files from the meter can hold such references.
 std::vector<std::string> StaleReferences(const TDatabase& db);
+
+// The warnings db6 export and import print for them, one line each (without the line break): the first
+// `shown` references, then how many more there are.
+std::vector<std::string> StaleReferenceWarnings(const TDatabase& db, std::size_t shown = 10);
 
 // Appends Latin-1 bytes as a quoted JSON string (UTF-8, with the escapes JSON requires).
 void AppendJsonString(std::string& out, std::string_view latin1);

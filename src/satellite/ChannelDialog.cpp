@@ -44,15 +44,16 @@ TF_Channels::TF_Channels(TEditorContext& context, QWidget* parent)
     Finish(QStringLiteral("cxButton1"));
     onOk = [this] { return cxButton1Click(); };
 
-    // Only the user's own choice of another satellite picks that satellite's first transponder; picking
-    // the satellite already chosen changes nothing (it would otherwise move the channel on OK).
+    // Only the user's own choice of another satellite picks that satellite's first transponder. Coming
+    // back to the channel's own satellite (the arrow keys pass through others on the way) brings back
+    // its own transponder, so that looking around never moves the channel on OK.
     connect(m_satellite, &QComboBox::activated, this, [this](int item) {
         if (item == m_listedSatellite)
             return;
-        m_satelliteChanged = true;
         cxCB_SatellitePropertiesChange();
-        if (m_tp->count() > 0)
-            m_tp->setCurrentIndex(0);
+        const int own = FindTPItem(m_loadedTP);
+        m_satelliteChanged = own < 0;
+        m_tp->setCurrentIndex(own >= 0 ? own : m_tp->count() > 0 ? 0 : -1);
     });
 }
 
@@ -89,6 +90,7 @@ void TF_Channels::LoadRecord(int index) {
     const TDatabase& db = m_context.Db();
     const TChannelSRec& r = db.ChannelsS.at(static_cast<std::size_t>(index));
     m_editIndex = index;
+    m_loadedTP = r.TPIndex;
     m_satelliteChanged = false;
     LoadNo(m_no, index, db.ChannelSCount);
     m_satellite->SetItems(NameTexts(db.SatList, db.SatCount));

@@ -46,6 +46,7 @@ private:
     void BuildTPList(int satellite);
 
     int m_editIndex = -1;
+    int m_loadedTP = -1; // the transponder the channel had when the dialog opened
     bool m_satelliteChanged = false;
     int m_listedSatellite = -1;             // the satellite whose transponders the list shows
     std::vector<std::int32_t> m_tpIndexMap; // item k of the transponder list -> TPList index

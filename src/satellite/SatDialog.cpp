@@ -4,6 +4,7 @@
 #include "database/DatabaseOps.h"
 #include "database/Edits.h"
 #include "database/TextConstants.h"
+#include "database/ValueLabels.h"
 #include "editor/EditorContext.h"
 #include "editor/NameFields.h"
 #include "satellite/LNBDialog.h"
@@ -31,6 +32,9 @@ TF_SAT::TF_SAT(TEditorContext& context, QWidget* parent)
     m_orbit = new TSpinEdit(this);
     m_orbit->setObjectName(QStringLiteral("cxSE_Orbit"));
     m_orbit->Configure(0.0, 180.0, 1, QStringLiteral(" \u00B0"), 0.1);
+    // Positions are also given to the hundredth (19.25); OK rounds them to the tenth the meter stores.
+    m_orbit->SetInputDecimals(2);
+    m_orbit->SetTexts(&m_context.Texts());
     m_orbitDir = new TCodeCombo(this);
     m_orbitDir->setObjectName(QStringLiteral("cxCB_OrbitDir"));
     m_orbitDir->SetItems({QStringLiteral("W"), QStringLiteral("E")});
@@ -48,32 +52,10 @@ TF_SAT::TF_SAT(TEditorContext& context, QWidget* parent)
 
 QStringList TF_SAT::PortItems(int type) {
     QStringList items;
-    switch (type) {
-    case 1:
-        items << QStringLiteral("TONE A") << QStringLiteral("TONE B");
-        break;
-    case 2:
-        items << QStringLiteral("PORT A") << QStringLiteral("PORT B") << QStringLiteral("PORT C")
-              << QStringLiteral("PORT D");
-        break;
-    case 3:
-    case 4:
-    case 5:
-        for (int n = 1; n <= 16; ++n)
-            items << QStringLiteral("PORT %1").arg(n);
-        break;
-    case 6:
-    case 7: {
-        const int modes = type == 6 ? 8 : 32;
-        for (const char* sat : {"SAT A MODE ", "SAT B MODE "}) {
-            for (int n = 1; n <= modes; ++n)
-                items << QString::fromLatin1(sat) + QString::number(n);
-        }
-        break;
-    }
-    default:
-        break;
-    }
+    if (type < 0 || type > 255)
+        return items;
+    for (const std::string& item : DiseqcPortItems(static_cast<std::uint8_t>(type)))
+        items << QString::fromStdString(item);
     return items;
 }
 

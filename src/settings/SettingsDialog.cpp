@@ -322,6 +322,7 @@ QGroupBox* TF_Settings::AddGroup(int index, const QString& title, const std::vec
         case Row::Kind::Spin: {
             auto* spin = new TSpinEdit(group);
             spin->Configure(row.minimum, row.maximum, 1, row.suffix, 0.1);
+            spin->SetTexts(&m_context.Texts());
             m_bindings.push_back({[=](TSettingsBlocks& b) { spin->SetStoredValue(field.get(b), 1); },
                                   [=](TSettingsBlocks& b) { field.set(b, static_cast<int>(spin->StoredValue())); }});
             control = spin;
@@ -351,7 +352,7 @@ void TF_Settings::FormShow() {
 }
 
 void TF_Settings::cxB_UpdateClick() {
-    if (RefuseInvalidNumbers(this, m_context.Prompter()))
+    if (RefuseInvalidNumbers(this, m_context.Prompter(), m_context.Texts()))
         return;
     // The number being typed counts, as a click on OK would take it.
     for (QAbstractSpinBox* spin : findChildren<QAbstractSpinBox*>())

@@ -44,6 +44,7 @@ TF_Channel::TF_Channel(TEditorContext& context, const TBandInfo& band, QWidget* 
     m_planChannel = AddNameRow(QStringLiteral("Plan CH"), "cxTE_PlanChannel");
     m_frequency =
         AddSpinRow(QStringLiteral("Frequency"), "cxSE_Frequency", 40.0, 970.0, 2, QStringLiteral(" MHz"), 0.25);
+    m_frequency->SetInputDecimals(3); // shown in MHz, stored in kHz: 191.625 is a frequency of its own
     if (m_band.HasSystemAndProfile()) {
         m_system =
             AddListRow(QStringLiteral("System"), "cxCB_System", {QStringLiteral("DVB-T"), QStringLiteral("DVB-T2")});

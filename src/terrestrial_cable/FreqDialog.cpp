@@ -32,6 +32,7 @@ TF_Freq::TF_Freq(TEditorContext& context, const TBandInfo& band, QWidget* parent
     m_name = AddNameRow(QStringLiteral("Channel"), "cxTE_Channel");
     m_frequency =
         AddSpinRow(QStringLiteral("Frequency"), "cxSE_Frequency", 40.0, 970.0, 2, QStringLiteral(" MHz"), 0.25);
+    m_frequency->SetInputDecimals(3); // shown in MHz, stored in kHz: 191.625 is a frequency of its own
     m_bandwidth = AddListRow(QStringLiteral("Bandwidth"), "cxCB_Bandwidth", m_band.bandwidthItems);
     m_bandwidthRow = RowCount() - 1;
     m_audio = AddSpinRow(QStringLiteral("A. Freq"), "cxSE_AudioFreq", 1.0, 9.0, 1, QStringLiteral(" MHz"), 0.1);

@@ -16,6 +16,8 @@ struct TFilterTexts {
     QString boxCustom = QStringLiteral("(Custom...)");
     QString boxBlanks = QStringLiteral("(Blanks)");
     QString boxNonBlanks = QStringLiteral("(NonBlanks)");
+    // What an empty grid shows, unless the grid has a text of its own.
+    QString noData = QStringLiteral("<No data to display>");
 
     // Conditions, in the order of TFilterOperator.
     std::array<QString, 14> operators = {

@@ -60,6 +60,7 @@ void TGridView::FilterChanged() {
 
 void TGridView::SetFilterTexts(const TFilterTexts& texts) {
     m_filterTexts = texts;
+    SetEmptyText(m_emptyText);
     if (m_customDialog)
         m_customDialog->SetTexts(texts);
     if (m_builder)

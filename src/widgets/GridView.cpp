@@ -472,8 +472,7 @@ TGridView::TGridView(QWidget* parent)
     , m_model(new TGridModel(this))
     , m_proxy(new TGridProxy(m_model, this))
     , m_table(new TGridTableView(this))
-    , m_header(new TGridHeader(this, m_table))
-    , m_emptyText(QStringLiteral("<No data to display>")) {
+    , m_header(new TGridHeader(this, m_table)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -492,7 +491,7 @@ TGridView::TGridView(QWidget* parent)
     m_table->setTabKeyNavigation(false);
     m_table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_table->emptyText = m_emptyText;
+    m_table->emptyText = m_filterTexts.noData;
     m_header->setSectionResizeMode(QHeaderView::Interactive);
     m_header->setStretchLastSection(false);
     m_header->setSortIndicator(-1, Qt::AscendingOrder);
@@ -622,7 +621,7 @@ void TGridView::SetTypeAheadColumn(int column) {
 
 void TGridView::SetEmptyText(const QString& text) {
     m_emptyText = text;
-    m_table->emptyText = text;
+    m_table->emptyText = EmptyText();
     m_table->viewport()->update();
 }
 

@@ -47,8 +47,9 @@ public:
     void SetFilteringEnabled(bool enabled);
     bool FilteringEnabled() const { return m_filtering; }
     void SetTypeAheadColumn(int column); // -1: the focused column
+    // What the grid shows when it has no rows; a null text: the filter texts' "<No data to display>".
     void SetEmptyText(const QString& text);
-    QString EmptyText() const { return m_emptyText; }
+    QString EmptyText() const { return m_emptyText.isNull() ? m_filterTexts.noData : m_emptyText; }
     void SetLocale(const QLocale& locale);
     // The texts of the filter interface (drop-downs, dialogs, filter bar), in the user's language; whatever
     // is open takes them at once.

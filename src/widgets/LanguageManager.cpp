@@ -83,7 +83,8 @@ bool TLanguageManager::Switch(int id, QString* error) {
         file = TLanguageFile::Read(known->file, false, &why);
         if (!file) {
             if (error)
-                *error = QStringLiteral("The language file %1 cannot be read: %2").arg(known->file, why);
+                *error = QString::fromStdString(m_constants.Format(
+                    TextId::LanguageFileUnreadable, {known->file.toStdString(), why.toStdString()}));
             return false;
         }
     }

@@ -1,5 +1,6 @@
 #include "widgets/Prompter.h"
 
+#include "database/TextConstants.h"
 #include "widgets/NameEdit.h"
 
 #include <QFileDialog>
@@ -16,24 +17,27 @@ QString DisplayLines(QString text) {
     return text;
 }
 
-TQtPrompter::TQtPrompter(QString applicationTitle)
-    : m_title(std::move(applicationTitle)) {}
+std::string TQtPrompter::Text(TextId id) const {
+    static const TTextConstants english;
+    return (m_texts ? *m_texts : english).Text(id);
+}
 
 bool TQtPrompter::Confirm(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::Warning, QObject::tr("Warning"), DisplayLines(text),
+    QMessageBox box(QMessageBox::Warning, QString::fromStdString(Text(TextId::WarningCaption)), DisplayLines(text),
                     QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }
 
 void TQtPrompter::Inform(QWidget* parent, const QString& caption, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, caption.isEmpty() ? m_title : caption, DisplayLines(text), QMessageBox::Ok,
-                    parent);
+    const QString title = caption.isEmpty() ? QString::fromStdString(Text(TextId::MessageCaption)) : caption;
+    QMessageBox box(QMessageBox::NoIcon, title, DisplayLines(text), QMessageBox::Ok, parent);
     box.exec();
 }
 
 void TQtPrompter::Error(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::Critical, m_title, DisplayLines(text), QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(Text(TextId::MessageCaption)),
+                    DisplayLines(text), QMessageBox::Ok, parent);
     box.exec();
 }
 

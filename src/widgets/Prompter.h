@@ -6,10 +6,17 @@
 #include <QString>
 
 #include <optional>
+#include <string>
 
 class QWidget;
+namespace db {
+class TTextConstants;
+enum class TextId;
+} // namespace db
 
 namespace widgets {
+
+using namespace db;
 
 struct TFileDialogSpec {
     QString title;
@@ -47,7 +54,9 @@ public:
 
 class TQtPrompter : public TPrompter {
 public:
-    explicit TQtPrompter(QString applicationTitle);
+    // The captions of its boxes come from `texts` (English until set), in the interface language of the moment
+    // of asking.
+    void SetTexts(const TTextConstants* texts) { m_texts = texts; }
 
     bool Confirm(QWidget* parent, const QString& text) override;
     void Inform(QWidget* parent, const QString& caption, const QString& text) override;
@@ -60,7 +69,8 @@ public:
                                      const QString& text, bool name = false) override;
 
 private:
-    QString m_title;
+    std::string Text(TextId id) const;
+    const TTextConstants* m_texts = nullptr;
 };
 
 // Messages are built with a line feed and a carriage return between lines, as the meter's tools always did;

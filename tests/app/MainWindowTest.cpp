@@ -251,8 +251,10 @@ private slots:
         e.prompter.fileAnswers = {e.Path("no/such/folder/x.db6")};
         QCOMPARE(e.window->dxBLB_SaveClick(), Tf_main::SaveResult::Failed);
         QCOMPARE(e.prompter.errors.size(), 1);
-        QVERIFY(e.prompter.errors.at(0).contains(e.Path("no/such/folder/x.db6")));
-        QVERIFY(e.prompter.errors.at(0).contains(QStringLiteral("File not found")));
+        // Said before anything is written, naming the folder that is missing.
+        QVERIFY(e.prompter.errors.at(0).contains(e.Path("no/such/folder")));
+        QVERIFY(e.prompter.errors.at(0).contains(QStringLiteral("does not exist")));
+        QVERIFY(!QFileInfo::exists(e.Path("DVB_ZTQ.db6")));
         QVERIFY(e.window->IsModified());
 
         // The close that started this save is cancelled, and so is a load.
@@ -474,7 +476,7 @@ private slots:
         QCOMPARE(RowTexts(s.cxGTV_SAT(), 0),
                  QStringList({"1", "Astra 19.2E", "UNIVERSAL", "DISEQC 1.0", "PORT C", "AUTO", "19.2\u00B0 E"}));
         QCOMPARE(RowTexts(s.cxGTV_SAT(), 1),
-                 QStringList({"2", "Lost LNB", "", "TONE BURST", "TONE B", "13V 22KHZ", "30.0\u00B0 W"}));
+                 QStringList({"2", "Lost LNB", "", "TONE BURST", "TONE A", "13V 22KHZ", "30.0\u00B0 W"}));
         QCOMPARE(RowTexts(s.cxGTV_TP(), 0), QStringList({"1", "Astra 19.2E", "ASTRA NET", "11747", "27500", "HOR"}));
         QCOMPARE(RowTexts(s.cxGTV_TP(), 2), QStringList({"3", "", "NOWHERE", "12000", "30000", "RIGHT"}));
         QCOMPARE(RowTexts(s.cxGTV_Channel(), 0),

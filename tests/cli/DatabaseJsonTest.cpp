@@ -135,7 +135,7 @@ TEST(DatabaseJson, RefusedTextLeavesTheStoreAsItWas) {
     EXPECT_TRUE(IdenticalStore(*db, *before));
 }
 
-TEST(DatabaseJson, StaleReferencesAreExportedButNamed) {
+TEST(DatabaseJson, StaleReferencesAreNamedAndMakeTheRoundTrip) {
     auto db = NewDb();
     db->LNBCount = 1;
     db->SatCount = 2;
@@ -152,7 +152,8 @@ TEST(DatabaseJson, StaleReferencesAreExportedButNamed) {
     const std::string text = ExportJson(*db);
     EXPECT_EQ(json::parse(text)["ChannelsS"][2]["TPIndex"], 7);
     auto back = NewDb();
-    EXPECT_EQ(ImportJson(text, *back).message, "/SatList/1/LNBIndex: 1 is past the 1 LNB");
+    ASSERT_TRUE(ImportJson(text, *back).ok());
+    EXPECT_TRUE(IdenticalStore(*back, *db));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // db6 import and export as commands: what they refuse, with which message, and that a refusal writes
-// nothing at all (no output file, no temporary file beside it).
+// nothing at all (no output file, no temporary file beside it); what they keep and warn about.
 
 #include "Db6Runner.h"
 #include "TestStores.h"
@@ -92,14 +92,6 @@ TEST(ImportCommand, RefusesBadInputNamingPathAndReasonAndWritesNothing) {
          "/FreqPlansC/0/Entries: 151 entries, at most 150 fit"},
         {"more spectrum slots than there are", R"({"SpectList1": )" + Records(9) + "}",
          "/SpectList1: 9 slots, at most 8 fit"},
-        {"LNB past the list", R"({"LNBList": [{}], "SatList": [{}, {"LNBIndex": 1}]})",
-         "/SatList/1/LNBIndex: 1 is past the 1 LNB"},
-        {"satellite past the list", R"({"TPList": [{"SatIndex": 0}]})",
-         "/TPList/0/SatIndex: 0 is past the 0 satellites"},
-        {"transponder past the list",
-         R"({"TPList": )" + Records(4990) + R"(, "LNBList": [{}], "SatList": [{}], "ChannelsS": )" +
-             Records(18, R"({"TPIndex": 5003})") + "}",
-         "/ChannelsS/17/TPIndex: 5003 is past the 4990 transponders"},
     };
     for (const Refusal& row : table) {
         SCOPED_TRACE(row.kind);
@@ -122,40 +114,56 @@ TEST(ImportCommand, RefusalLeavesAnExistingTargetAsItWas) {
     EXPECT_EQ(db6.Files(), (std::set<std::string>{"in.json", "out.db6"}));
 }
 
-TEST(ImportCommand, StaleReferencesFromTheMeterExportWithAWarningAndImportOnlyOnceFixed) {
+TEST(ImportCommand, StaleReferencesFromTheMeterMakeTheRoundTripWithTheSameWarnings) {
     auto db = NewDb();
     db->LNBCount = 1;
-    db->SatCount = 1;
+    db->SatCount = 2;
+    db->SatList[1].LNBIndex = 1;
     db->TPCount = 40;
+    db->TPList[0].SatIndex = 2;
     db->ChannelSCount = 3;
     db->ChannelsS[0].TPIndex = 39;
     db->ChannelsS[1].TPIndex = 40;
-    db->ChannelsS[2].TPIndex = 41;
+    db->ChannelsS[2].TPIndex = 5003;
     Db6Runner db6;
-    {
-        const auto bytes = SerializeDatabase(*db);
-        db6.Write("meter.db6", std::string(bytes.begin(), bytes.end()));
-    }
+    const auto bytes = SerializeDatabase(*db);
+    const std::string original(bytes.begin(), bytes.end());
+    db6.Write("meter.db6", original);
+    const std::string warnings = "warning: /SatList/1/LNBIndex: 1 is past the 1 LNB; kept as it is\n"
+                                 "warning: /TPList/0/SatIndex: 2 is past the 2 satellites; kept as it is\n"
+                                 "warning: /ChannelsS/1/TPIndex: 40 is past the 40 transponders; kept as it is\n"
+                                 "warning: /ChannelsS/2/TPIndex: 5003 is past the 40 transponders; kept as it is\n";
     const auto exported = db6.Run("export meter.db6 meter.json");
     EXPECT_EQ(exported.code, 0);
-    EXPECT_EQ(exported.err, "warning: /ChannelsS/1/TPIndex: 40 is past the 40 transponders; import refuses this "
-                            "until it is fixed\n"
-                            "warning: /ChannelsS/2/TPIndex: 41 is past the 40 transponders; import refuses this "
-                            "until it is fixed\n");
+    EXPECT_EQ(exported.err, warnings);
 
-    const auto refused = db6.Run("import meter.json back.db6");
-    EXPECT_EQ(refused.code, 1);
-    EXPECT_EQ(refused.err, "/ChannelsS/1/TPIndex: 40 is past the 40 transponders\n");
+    // Import takes what Load Database takes, warns the same way, and gives back the meter's file.
+    const auto imported = db6.Run("import meter.json back.db6");
+    EXPECT_EQ(imported.code, 0);
+    EXPECT_EQ(imported.err, warnings);
+    EXPECT_EQ(db6.Read("back.db6"), original);
 
-    // Fixed in the text (here: both channels moved to the last transponder), the file imports.
-    std::string text = db6.Read("meter.json");
-    for (const char* stale : {"\"TPIndex\": 40,", "\"TPIndex\": 41,"})
-        text.replace(text.find(stale), std::string(stale).size(), "\"TPIndex\": 39,");
-    db6.Write("fixed.json", text);
-    EXPECT_EQ(db6.Run("import fixed.json back.db6").code, 0);
-    db->ChannelsS[1].TPIndex = db->ChannelsS[2].TPIndex = 39;
-    const auto expected = SerializeDatabase(*db);
-    EXPECT_EQ(db6.Read("back.db6"), std::string(expected.begin(), expected.end()));
+    // Written by hand, a reference past the end is taken the same way.
+    db6.Write("hand.json", R"({"TPList": [{"SatIndex": 0}]})");
+    const auto hand = db6.Run("import hand.json hand.db6");
+    EXPECT_EQ(hand.code, 0);
+    EXPECT_EQ(hand.err, "warning: /TPList/0/SatIndex: 0 is past the 0 satellites; kept as it is\n");
+    EXPECT_EQ(db6.Run("check hand.db6").out, "OK\n");
+}
+
+TEST(ImportCommand, ManyStaleReferencesAreCountedAfterTheFirstTen) {
+    Db6Runner db6;
+    std::string json = R"({"TPList": [)";
+    for (int i = 0; i < 12; ++i)
+        json += std::string(i ? "," : "") + R"({"SatIndex": )" + std::to_string(i) + "}";
+    db6.Write("in.json", json + "]}");
+    const auto r = db6.Run("import in.json out.db6");
+    EXPECT_EQ(r.code, 0);
+    std::string expected;
+    for (int i = 0; i < 10; ++i)
+        expected += "warning: /TPList/" + std::to_string(i) + "/SatIndex: " + std::to_string(i) +
+                    " is past the 0 satellites; kept as it is\n";
+    EXPECT_EQ(r.err, expected + "warning: 2 more references past the end of their lists\n");
 }
 
 } // namespace

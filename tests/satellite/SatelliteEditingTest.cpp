@@ -12,6 +12,7 @@
 #include "widgets/SpinEdit.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -186,20 +187,66 @@ private slots:
         QCOMPARE(int(e.db->SatList[0].DiseqcType), type);
     }
 
+    void portColumnShowsWhatTheDialogShows() {
+        // Every type with every port up to past the longest list: the grid, and so its export and its
+        // filter, name the port as the dialog's list does; a port without an item is blank in both.
+        std::vector<std::pair<int, int>> codes;
+        for (int type = 0; type <= 8; ++type) {
+            for (int port = 0; port <= 66; ++port)
+                codes.emplace_back(type, port);
+        }
+        codes.emplace_back(1, 255);
+        TEditorFixture e;
+        e.StartWith(*FixtureStore());
+        TF_SAT* d = e.window->SATDialog();
+        auto* port = Child<TCodeCombo>(d, "cxCB_DiseqcPort");
+        const TGridView* grid = e.window->SatellitePages().cxGTV_SAT();
+        const int column = 4;
+        QCOMPARE(grid->Column(column).caption, QStringLiteral("DiseqC Port"));
+        for (std::size_t first = 0; first < codes.size(); first += TDatabase::SatCapacity) {
+            const std::size_t n = std::min<std::size_t>(TDatabase::SatCapacity, codes.size() - first);
+            e.db->SatCount = static_cast<std::uint8_t>(n);
+            for (std::size_t i = 0; i < n; ++i) {
+                e.db->SatList[i].DiseqcType = static_cast<std::uint8_t>(codes[first + i].first);
+                e.db->SatList[i].DiseqcPort = static_cast<std::uint8_t>(codes[first + i].second);
+            }
+            e.window->RefreshAll();
+            for (std::size_t i = 0; i < n; ++i) {
+                d->LoadRecord(static_cast<int>(i));
+                const QString shown = port->isHidden() ? QString() : port->currentText();
+                QVERIFY2(grid->DisplayText(static_cast<int>(i), column) == shown,
+                         qPrintable(QStringLiteral("type %1 port %2: grid '%3', dialog '%4'")
+                                        .arg(codes[first + i].first)
+                                        .arg(codes[first + i].second)
+                                        .arg(grid->DisplayText(static_cast<int>(i), column), shown)));
+            }
+        }
+    }
+
     void orbitEncoding_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("direction");
-        QTest::addColumn<int>("stored");
-        QTest::newRow("13.0 E") << "13.0" << 1 << 32898;
-        QTest::newRow("180.0 W") << "180.0" << 0 << 1800;
-        QTest::newRow("19.2 E") << "19.2" << 1 << 32960;
-        QTest::newRow("0.8 W") << "0.8" << 0 << 8;
+        QTest::addColumn<int>("stored"); // -1: refused with `message`
+        QTest::addColumn<QString>("message");
+        QTest::newRow("13.0 E") << "13.0" << 1 << 32898 << QString();
+        QTest::newRow("180.0 W") << "180.0" << 0 << 1800 << QString();
+        QTest::newRow("19.2 E") << "19.2" << 1 << 32960 << QString();
+        QTest::newRow("0.8 W") << "0.8" << 0 << 8 << QString();
+        // Hundredths are rounded to the tenth, ties to even.
+        QTest::newRow("19,25 E") << "19,25" << 1 << 32960 << QString();
+        QTest::newRow("19.35 W") << "19.35" << 0 << 194 << QString();
+        QTest::newRow("28.26 E") << "28.26" << 1 << 32768 + 283 << QString();
+        QTest::newRow("180.5") << "180.5" << 0 << -1
+                               << QStringLiteral("'180.5' is out of range: enter a number from %1 to %2.")
+                                      .arg(Local("0.0 \u00B0"), Local("180.0 \u00B0"));
+        QTest::newRow("19.255") << "19.255" << 0 << -1 << "'19.255' has too many decimals: this field takes at most 2.";
     }
 
     void orbitEncoding() {
         QFETCH(QString, typed);
         QFETCH(int, direction);
         QFETCH(int, stored);
+        QFETCH(QString, message);
         TEditorFixture e;
         auto store = FixtureStore();
         store->SatList[0].Orbit = 32818; // 5.0 E
@@ -209,10 +256,11 @@ private slots:
         auto* orbit = Child<TSpinEdit>(d, "cxSE_Orbit");
         QCOMPARE(orbit->value(), 5.0);
         QCOMPARE(Child<TCodeCombo>(d, "cxCB_OrbitDir")->currentText(), QStringLiteral("E"));
-        Type(orbit, QLocale().toString(typed.toDouble(), 'f', 1));
+        Type(orbit, typed);
         Pick(Child<TCodeCombo>(d, "cxCB_OrbitDir"), direction);
-        QVERIFY(d->PressOk());
-        QCOMPARE(int(e.db->SatList[0].Orbit), stored);
+        QCOMPARE(d->PressOk(), stored >= 0);
+        QCOMPARE(e.prompter.errors, stored >= 0 ? QStringList() : QStringList({message}));
+        QCOMPARE(int(e.db->SatList[0].Orbit), stored >= 0 ? stored : 32818);
     }
 
     void newSatelliteDefaultsAndInsertAtCapacity() {
@@ -338,21 +386,45 @@ private slots:
         QVERIFY(!e.window->IsModified());
     }
 
-    void pickingTheChosenSatelliteAgainKeepsTheTransponder() {
+    void lookingAtOtherSatellitesKeepsTheTransponder_data() {
+        QTest::addColumn<QList<int>>("keys"); // pressed in the satellite list, reached by Tab from "No"
+        QTest::addColumn<QString>("shown");   // the transponder shown afterwards
+        QTest::addColumn<int>("stored");      // the channel's TPIndex after OK
+        QTest::newRow("nothing") << QList<int>{} << "12000-R-30000" << 2;
+        QTest::newRow("down, up: back on its own") << QList<int>{Qt::Key_Down, Qt::Key_Up} << "12000-R-30000" << 2;
+        QTest::newRow("up, down: back on its own") << QList<int>{Qt::Key_Up, Qt::Key_Down} << "12000-R-30000" << 2;
+        QTest::newRow("down: another satellite's first") << QList<int>{Qt::Key_Down} << "11000-H-27500" << 3;
+        QTest::newRow("up: another satellite's first") << QList<int>{Qt::Key_Up} << "11747-H-27500" << 0;
+        QTest::newRow("down, up, up") << QList<int>{Qt::Key_Down, Qt::Key_Up, Qt::Key_Up} << "11747-H-27500" << 0;
+    }
+    void lookingAtOtherSatellitesKeepsTheTransponder() {
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, shown);
+        QFETCH(int, stored);
         TEditorFixture e;
         auto store = FixtureStore();
-        store->TPList[2].SatIndex = 1;   // satellite 1 has transponders 1 and 2
-        store->ChannelsS[1].TPIndex = 2; // a channel on its second one
+        store->TPList[2].SatIndex = 1; // satellite 1 has transponders 1 and 2
+        store->SatCount = 3;
+        store->SatList[2] = {NameOf("Third"), 0, 0, 0, 0, 100};
+        store->TPCount = 4;
+        store->TPList[3] = {2, NameOf("THIRD NET"), 11000, 27500, 1};
+        store->ChannelsS[1].TPIndex = 2; // a channel on satellite 1's second transponder
         e.StartWith(*store);
         TF_Channels* d = e.window->ChannelsDialog();
         d->LoadRecord(1);
+        d->show();
+        QVERIFY(QTest::qWaitForWindowActive(d));
         auto* sat = Child<TCodeCombo>(d, "cxCB_Satellite");
         auto* tp = Child<QComboBox>(d, "cxCB_TP");
-        QCOMPARE(tp->currentText(), QStringLiteral("12000-R-30000"));
-        Pick(sat, sat->currentIndex());
-        QCOMPARE(tp->currentText(), QStringLiteral("12000-R-30000"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), sat);
+        for (const int key : keys)
+            QTest::keyClick(sat, Qt::Key(key));
+        QCOMPARE(tp->currentText(), shown);
+        Pick(sat, sat->currentIndex()); // choosing the satellite shown changes nothing
+        QCOMPARE(tp->currentText(), shown);
         QVERIFY(d->PressOk());
-        QCOMPARE(e.db->ChannelsS[1].TPIndex, 2);
+        QCOMPARE(int(e.db->ChannelsS[1].TPIndex), stored);
     }
 
     void channelNumberTexts_data() {
@@ -477,11 +549,12 @@ private slots:
         QCOMPARE(p.cxGTV_TP()->DisplayText(0, 1), QStringLiteral("Lost LNB"));
         QCOMPARE(RowTexts(p.cxGTV_Channel(), 0).mid(1, 2), QStringList({"Lost LNB", "11778-V-27500"}));
 
-        // A frequency typed beyond the range is limited by the field.
+        // A frequency typed beyond the range is refused with the range, not quietly limited to it.
         tp->LoadRecord(0);
         Type(Child<TSpinEdit>(tp, "cxSE_Frequency"), QStringLiteral("50000"));
-        QVERIFY(tp->PressOk());
-        QCOMPARE(e.db->TPList[0].Frequency, 45000);
+        QVERIFY(!tp->PressOk());
+        QCOMPARE(e.prompter.errors, QStringList({"'50000' is out of range: enter a number from 0 MHz to 45000 MHz."}));
+        QCOMPARE(e.db->TPList[0].Frequency, 11778);
     }
 
     void deleteConfirmations() {

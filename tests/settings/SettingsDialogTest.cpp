@@ -151,9 +151,6 @@ private slots:
         QTest::newRow("MinPower 25.5") << "cxSE_MinPowerT"
                                        << "25.5"
                                        << "T.MinPower" << 255;
-        QTest::newRow("MinPower 30.0 is limited, not wrapped") << "cxSE_MinPowerC"
-                                                               << "30.0"
-                                                               << "C.MinPower" << 255;
         QTest::newRow("AutoLoopCount 32") << "cxCB_AutoLoopCount"
                                           << "28"
                                           << "S.AutoLoopCount" << 28;
@@ -237,6 +234,16 @@ private slots:
         Type(Child<TSpinEdit>(o.d, "cxSE_MaxPowerT"), QStringLiteral("1.000,5"));
         o.d->cxB_UpdateClick();
         QCOMPARE(o.e.prompter.errors, QStringList({"'1.000,5' is not a valid number."}));
+        QVERIFY(IdenticalStore(*o.e.db, *before));
+
+        // Nor is a level beyond a field's range limited quietly (a byte of tenths would wrap): OK says
+        // which range the field takes.
+        o.d->FormShow();
+        o.e.prompter.errors.clear();
+        Type(Child<TSpinEdit>(o.d, "cxSE_MinPowerC"), Local("30.0"));
+        o.d->cxB_UpdateClick();
+        QCOMPARE(o.e.prompter.errors, QStringList({QStringLiteral("'%1' is out of range: enter a number from %2 to %3.")
+                                                       .arg(Local("30.0"), Local("0.0 dBuV"), Local("25.5 dBuV"))}));
         QVERIFY(IdenticalStore(*o.e.db, *before));
 
         // Picking an item stores it.

@@ -241,8 +241,8 @@ private slots:
                                             << "1.0" << 64020 << 10;
             QTest::addRow("%s 474.25 / 9.0", band) << t << "474.25"
                                                    << "9.0" << 474250 << 90;
-            QTest::addRow("%s beyond the range", band) << t << "999.00"
-                                                       << "1.0" << 970000 << 10;
+            QTest::addRow("%s kHz", band) << t << "191.625"
+                                          << "1.0" << 191625 << 10;
             // The separator that is not the user's is a decimal point too, never grouping.
             const QString other = QLocale().decimalPoint() == u"," ? QStringLiteral(".") : QStringLiteral(",");
             QTest::addRow("%s other separator", band) << t << "474" + other + "25"
@@ -279,6 +279,65 @@ private slots:
         QCOMPARE(e.System, 0);
         QCOMPARE(e.Bandwidth, 1); // hidden, still stored
         QCOMPARE(b.pages->PlanGrid()->DisplayText(0, 4), FormatNumber(tenths / 10.0, "0.0 MHz"));
+    }
+
+    void frequenciesTakeKilohertzAndRefuseWhatTheyCannotTake_data() {
+        QTest::addColumn<bool>("terrestrial");
+        QTest::addColumn<bool>("entryDialog"); // else the channel dialog
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("kHz");         // 0: refused
+        QTest::addColumn<QString>("message"); // why, when refused
+        const QString range = QStringLiteral("'%1' is out of range: enter a number from %2 to %3.")
+                                  .arg("2000", Local("40.00 MHz"), Local("970.00 MHz"));
+        for (const bool t : {true, false}) {
+            for (const bool entry : {true, false}) {
+                const QString name = QStringLiteral("%1 %2").arg(t ? "T" : "C", entry ? "entry" : "channel");
+                const auto row = [&](const char* what) -> QTestData& {
+                    return QTest::addRow("%s %s", qPrintable(name), what);
+                };
+                row("191.625") << t << entry << "191.625" << 191625 << QString();
+                row("191,625") << t << entry << "191,625" << 191625 << QString();
+                row("limits") << t << entry << "970" << 970000 << QString();
+                row("out of range") << t << entry << "2000" << 0 << range;
+                row("four decimals") << t << entry << "191.6255" << 0
+                                     << "'191.6255' has too many decimals: this field takes at most 3.";
+                row("not a number") << t << entry << "1.000,5" << 0 << "'1.000,5' is not a valid number.";
+            }
+        }
+    }
+    void frequenciesTakeKilohertzAndRefuseWhatTheyCannotTake() {
+        QFETCH(bool, terrestrial);
+        QFETCH(bool, entryDialog);
+        QFETCH(QString, typed);
+        QFETCH(int, kHz);
+        QFETCH(QString, message);
+        Band b;
+        b.terrestrial = terrestrial;
+        b.Start(*LettersStore(terrestrial, 1, 1));
+        const auto before = CopyDb(*b.e.db);
+        TDetailDialog* d = entryDialog ? static_cast<TDetailDialog*>(b.entry) : b.channel;
+        const auto load = [&] { entryDialog ? b.entry->LoadRecord(0, 0) : b.channel->LoadRecord(0); };
+        load();
+        auto* frequency = Child<TSpinEdit>(d, "cxSE_Frequency");
+        Type(frequency, typed);
+        if (kHz == 0) {
+            QVERIFY(!d->PressOk());
+            QCOMPARE(b.e.prompter.errors, QStringList({message}));
+            QVERIFY(frequency->text().startsWith(typed)); // kept for the user to correct
+            QVERIFY(IdenticalStore(*b.e.db, *before));
+            return;
+        }
+        QVERIFY(d->PressOk());
+        QVERIFY(b.e.prompter.errors.isEmpty());
+        const std::uint32_t stored =
+            entryDialog ? b.Plan().Entries[0].Frequency : b.pages->Band().data.Channel(*b.e.db, 0).Frequency;
+        QCOMPARE(int(stored), kHz);
+        // The grid keeps its two decimals; the dialog shows the kHz it holds.
+        const TGridView* grid = entryDialog ? b.pages->PlanGrid() : b.pages->ChannelGrid();
+        const int column = entryDialog ? 3 : b.Col(3);
+        QCOMPARE(grid->DisplayText(0, column), FormatNumber(kHz / 1000.0, "0.00 MHz"));
+        load();
+        QCOMPARE(frequency->text(), FormatNumber(kHz / 1000.0, kHz % 10 ? "0.000 MHz" : "0.00 MHz"));
     }
 
     void loadedValuesSurviveOkUnchanged_data() { BandRows(); }

@@ -1,7 +1,9 @@
+#include "database/TextConstants.h"
 #include "editor/NameFields.h"
 #include "widgets/FilterDropDown.h"
 #include "widgets/GridView.h"
 #include "widgets/IniFile.h"
+#include "widgets/NameEdit.h"
 #include "widgets/NumberFormat.h"
 #include "widgets/Prompter.h"
 #include "widgets/Ribbon.h"
@@ -9,7 +11,9 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -245,38 +249,46 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<qint64>("stored"); // kRefused: not taken as a number
-        struct Field {
-            const char* name;
-            double min, max;
-            int decimals, power;
-        };
-        const Field frequency{"frequency", 40.0, 970.0, 2, 3};
-        const Field audio{"audio", 1.0, 9.0, 1, 1};
-        const Field maxPower{"max power", 0.0, 1100.0, 1, 1};
-        const Field level{"level", -5.0, 5.0, 1, 1};
         const struct {
-            Field field;
+            const char* field;
             const char* typed;
             qint64 stored;
         } cases[] = {
-            {frequency, "474,25", 474250},
-            {frequency, "474.25", 474250},
-            {audio, "5,5", 55},
-            {audio, "5.5", 55},
-            {maxPower, "100,5", 1005},
-            {maxPower, "100.5", 1005},
-            {level, "-0,5", -5},
-            {level, "-0.5", -5},
-            {frequency, "1.000,5", kRefused},
-            {frequency, "abc", kRefused},
-            {frequency, "474,256", kRefused},
-            {frequency, "2000", 970000},
+            {"frequency", "474,25", 474250},
+            {"frequency", "474.25", 474250},
+            {"frequency", "474,256", 474256}, // kHz: more decimals than shown
+            {"frequency", "191.625", 191625},
+            {"audio", "5,5", 55},
+            {"audio", "5.5", 55},
+            {"max power", "100,5", 1005},
+            {"max power", "100.5", 1005},
+            {"level", "-0,5", -5},
+            {"level", "-0.5", -5},
+            {"frequency", "1.000,5", kRefused},
+            {"frequency", "abc", kRefused},
+            {"frequency", "474,2567", kRefused},
+            {"frequency", "2000", kRefused}, // beyond the range: kept as typed, never limited quietly
+            {"audio", "5.55", kRefused},
         };
         for (const char* locale : {"C", "de_DE"}) {
             for (const auto& c : cases)
-                QTest::addRow("%s %s %s", locale, c.field.name, c.typed)
-                    << locale << c.field.name << c.typed << c.stored;
+                QTest::addRow("%s %s %s", locale, c.field, c.typed) << locale << c.field << c.typed << c.stored;
         }
+    }
+
+    // A spin edit as the dialogs configure their fields: range, shown decimals, stored power, input decimals.
+    static void ConfigureField(TSpinEdit& spin, const QString& field) {
+        const QMap<QString, std::tuple<double, double, int, int, int, QString>> fields = {
+            {"frequency", {40.0, 970.0, 2, 3, 3, " MHz"}},
+            {"audio", {1.0, 9.0, 1, 1, 1, " MHz"}},
+            {"max power", {0.0, 1100.0, 1, 1, 1, " dBuV"}},
+            {"level", {-5.0, 5.0, 1, 1, 1, " dB"}},
+            {"no", {1, 10, 0, 0, 0, ""}},
+        };
+        const auto [min, max, decimals, power, input, unit] = fields.value(field);
+        spin.Configure(min, max, decimals, unit);
+        spin.SetInputDecimals(input);
+        spin.SetStoredValue(power == 3 ? 100000 : 5, power);
     }
 
     void decimalFieldsTakeEitherSeparator() {
@@ -284,43 +296,73 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, typed);
         QFETCH(qint64, stored);
-        const QMap<QString, std::tuple<double, double, int, int>> fields = {{"frequency", {40.0, 970.0, 2, 3}},
-                                                                            {"audio", {1.0, 9.0, 1, 1}},
-                                                                            {"max power", {0.0, 1100.0, 1, 1}},
-                                                                            {"level", {-5.0, 5.0, 1, 1}}};
-        const auto [min, max, decimals, power] = fields.value(field);
         TSpinEdit spin;
         spin.setLocale(QLocale(locale));
-        spin.Configure(min, max, decimals, QStringLiteral(" MHz"));
-        spin.SetStoredValue(100000 / (power == 3 ? 1 : 10000), power);
+        ConfigureField(spin, field);
         spin.show();
         QLineEdit* edit = spin.findChild<QLineEdit*>();
         edit->selectAll();
         QTest::keyClicks(edit, typed);
         QVERIFY2(edit->text().startsWith(typed), qPrintable(edit->text())); // as typed, never re-read
         if (stored == kRefused) {
-            QVERIFY(!spin.HasNumber());
+            QVERIFY(!spin.InputValid());
             QVERIFY(edit->palette().color(QPalette::Base) != QWidget().palette().color(QPalette::Base));
-            // Leaving the field keeps the text for the user to correct.
+            // Leaving the field, or pressing Return in it, keeps the text for the user to correct.
             QWidget other;
             other.show();
             other.setFocus();
             QFocusEvent focusOut(QEvent::FocusOut);
             QCoreApplication::sendEvent(&spin, &focusOut);
             QVERIFY(edit->text().startsWith(typed));
+            QTest::keyClick(&spin, Qt::Key_Return);
+            QVERIFY(edit->text().startsWith(typed));
             return;
         }
-        QVERIFY(spin.HasNumber());
+        QVERIFY(spin.InputValid());
         spin.interpretText();
         QCOMPARE(spin.StoredValue(), stored);
     }
 
-    void invalidNumbersRefuseTheDialog() {
+    void refusedNumbersSayWhy_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message"); // empty: taken
+        QTest::newRow("not a number") << "frequency"
+                                      << "1.000,5"
+                                      << "'1.000,5' is not a valid number.";
+        QTest::newRow("empty") << "frequency"
+                               << ""
+                               << "'' is not a valid number.";
+        QTest::newRow("above") << "frequency"
+                               << "970.001"
+                               << "'970.001' is out of range: enter a number from 40.00 MHz to 970.00 MHz.";
+        QTest::newRow("below") << "level"
+                               << "-5.1"
+                               << "'-5.1' is out of range: enter a number from -5.0 dB to 5.0 dB.";
+        QTest::newRow("too precise") << "audio"
+                                     << "5.55"
+                                     << "'5.55' has too many decimals: this field takes at most 1.";
+        QTest::newRow("not whole") << "no"
+                                   << "2.5"
+                                   << "'2.5' is not a whole number: this field takes no decimals.";
+        QTest::newRow("No beyond the list") << "no"
+                                            << "11"
+                                            << "'11' is out of range: enter a number from 1 to 10.";
+        QTest::newRow("limits") << "frequency"
+                                << "40"
+                                << "";
+    }
+
+    void refusedNumbersSayWhy() {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
         QWidget dialog;
         auto* spin = new TSpinEdit(&dialog);
-        spin->Configure(40.0, 970.0, 2);
-        spin->SetStoredValue(474000, 3);
-        spin->findChild<QLineEdit*>()->setText(QStringLiteral("1.000,5"));
+        ConfigureField(*spin, field);
+        const TTextConstants texts;
+        spin->SetTexts(&texts);
+        spin->findChild<QLineEdit*>()->setText(typed);
         struct : TPrompter {
             QStringList errors;
             bool Confirm(QWidget*, const QString&) override { return false; }
@@ -335,10 +377,14 @@ private slots:
                 return {};
             }
         } prompter;
-        QCOMPARE(RefuseInvalidNumbers(&dialog, prompter), spin);
-        QCOMPARE(prompter.errors, QStringList({"'1.000,5' is not a valid number."}));
-        spin->findChild<QLineEdit*>()->setText(QStringLiteral("474,5"));
-        QCOMPARE(RefuseInvalidNumbers(&dialog, prompter), nullptr);
+        QCOMPARE(RefuseInvalidNumbers(&dialog, prompter, texts), message.isEmpty() ? nullptr : spin);
+        QCOMPARE(prompter.errors, message.isEmpty() ? QStringList() : QStringList({message}));
+        QCOMPARE(spin->toolTip(), message); // the field says the same while it is marked
+        // In another language the message is that language's.
+        TTextConstants german;
+        german.SetTranslation("NumberInvalid", "'%1' ist keine gültige Zahl.");
+        spin->findChild<QLineEdit*>()->setText(QStringLiteral("x"));
+        QCOMPARE(spin->InputMessage(german), QStringLiteral("'x' ist keine gültige Zahl."));
     }
 
     void nameFieldsTakeWhatTheyCanStore() {
@@ -358,6 +404,74 @@ private slots:
         TName stored{};
         QVERIFY(StoreName(edit, stored));
         QCOMPARE(QString::fromLatin1(NameToStr(stored).c_str()), edit.text());
+    }
+
+    void pastedNamesKeepWhatFits_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("from"); // the selection the paste replaces (or the cursor, when as long)
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("into an empty field") << "" << 0 << 0 << "ABCDEFGHIJKLMNOPQRST"
+                                             << "ABCDEFGHIJKLMNO";
+        QTest::newRow("at the end") << "Das " << 4 << 4 << "Erste HD Extra Long"
+                                    << "Das Erste HD Ex";
+        QTest::newRow("in the middle") << "ARD HD" << 3 << 3 << " Das Erste XYZ"
+                                       << "ARD Das Erst HD";
+        QTest::newRow("over a selection") << "ABCDEFGHIJKLMNO" << 3 << 6 << "123456"
+                                          << "ABC123GHIJKLMNO";
+        QTest::newRow("that fits") << "ARD" << 3 << 3 << " HD"
+                                   << "ARD HD";
+        QTest::newRow("into a full field") << "ABCDEFGHIJKLMNO" << 15 << 15 << "XYZ"
+                                           << "ABCDEFGHIJKLMNO";
+        QTest::newRow("repeating what is there") << "AAAA" << 2 << 2 << "AAAAAAAAAAAAAAAAAAAA"
+                                                 << "AAAAAAAAAAAAAAA";
+        QTest::newRow("over a loaded 16-character name") << "SIXTEENCHARSLONG" << 0 << 16 << "Twenty characters!!!"
+                                                         << "Twenty characte";
+        QTest::newRow("a character the meter cannot store") << "ARD" << 3 << 3 << "\u20AC 1"
+                                                            << "ARD";
+    }
+
+    void pastedNamesKeepWhatFits() {
+        QFETCH(QString, before);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, pasted);
+        QFETCH(QString, after);
+        TNameEdit edit;
+        edit.LoadText(before);
+        edit.setSelection(from, to - from);
+        QGuiApplication::clipboard()->setText(pasted);
+        edit.paste();
+        QCOMPARE(edit.text(), after);
+        // The stored name is the text shown.
+        TName stored{};
+        StrToName(ToLatin1Bytes(before), stored);
+        StoreName(edit, stored);
+        QCOMPARE(QString::fromLatin1(NameToStr(stored).c_str()), after.left(TNameValidator::kStoredLength));
+    }
+
+    void theRenameBoxTakesWhatFitsOfAPaste() {
+        TQtPrompter prompter;
+        QGuiApplication::clipboard()->setText(QStringLiteral("EUROPE UHF AND VHF CHANNELS"));
+        bool pasted = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            auto* edit = box->findChild<QLineEdit*>();
+            edit->selectAll();
+            edit->paste();
+            pasted = true;
+            box->accept();
+        });
+        poll.start(10);
+        const std::optional<QString> name = prompter.InputText(
+            nullptr, QStringLiteral("Rename Plan"), QStringLiteral("New Plan Name:"), QStringLiteral("UHF"), true);
+        poll.stop();
+        QVERIFY(pasted);
+        QCOMPARE(name, std::optional<QString>(QStringLiteral("EUROPE UHF AND ")));
     }
 
     void filterDropDownClosesLikeAPopup() {

@@ -84,6 +84,25 @@ std::size_t ColumnCount(const TSheet& sheet);
 // Column widths in characters that fit the longest line of each column (the bold header a little wider).
 std::vector<int> ColumnWidths(const TSheet& sheet, std::size_t columns);
 
+// A display format of the grids taken apart: "0.00 MHz" is the integer part "0", 2 decimals, " MHz".
+// An empty or unrecognised format is natural: the shortest text of the number, without a unit.
+struct TDisplayFormat {
+    bool natural = true;
+    std::string_view integer;
+    int decimals = 0;
+    std::string_view suffix;
+};
+TDisplayFormat ParseDisplayFormat(std::string_view format);
+
+// How the cells of one column are written: as text, or, where a cell's text is a number in the column's
+// display format, as that number with Excel's format code.
+struct TColumnNumbers {
+    bool numeric = false;
+    std::string format;
+    std::string excelFormat; // "General" for the natural format
+};
+std::vector<TColumnNumbers> NumberColumns(const TSheet& sheet, std::size_t columns);
+
 // Empty when the sheet fits a format with these limits (rows counting the header), else the reason.
 std::string CheckLimits(const TSheet& sheet, std::size_t maxRows, std::size_t maxColumns, std::string_view format);
 

@@ -2,7 +2,10 @@
 
 #include "interchange/sheets/SheetInternal.h"
 
+#include "database/NumberText.h"
+
 #include <algorithm>
+#include <charconv>
 
 namespace ix {
 
@@ -94,6 +97,39 @@ std::vector<int> ColumnWidths(const TSheet& sheet, std::size_t columns) {
     return widths;
 }
 
+TDisplayFormat ParseDisplayFormat(std::string_view format) {
+    // The shape the grids' formatter reads: zeros (or #) with an optional fraction of zeros, then a suffix.
+    TDisplayFormat f;
+    std::size_t i = 0;
+    while (i < format.size() && (format[i] == '0' || format[i] == '#'))
+        ++i;
+    if (i == 0)
+        return f;
+    f.natural = false;
+    f.integer = format.substr(0, i);
+    if (i < format.size() && format[i] == '.') {
+        ++i;
+        while (i < format.size() && format[i] == '0') {
+            ++f.decimals;
+            ++i;
+        }
+    }
+    f.suffix = format.substr(i);
+    return f;
+}
+
+std::vector<TColumnNumbers> NumberColumns(const TSheet& sheet, std::size_t columns) {
+    std::vector<TColumnNumbers> out(columns);
+    for (std::size_t c = 0; c < columns && c < sheet.numberFormats.size(); ++c) {
+        if (!sheet.numberFormats[c])
+            continue;
+        out[c].numeric = true;
+        out[c].format = *sheet.numberFormats[c];
+        out[c].excelFormat = ExcelNumberFormat(out[c].format);
+    }
+    return out;
+}
+
 std::string CheckLimits(const TSheet& sheet, std::size_t maxRows, std::size_t maxColumns, std::string_view format) {
     const std::size_t rows = (sheet.header.empty() ? 0 : 1) + sheet.rows.size();
     if (rows > maxRows)
@@ -152,6 +188,77 @@ std::string WithExtension(const std::string& path, TSheetFormat format) {
     const bool same = std::equal(current.begin(), current.end(), wanted.begin(), wanted.end(),
                                  [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; });
     return same ? path : path.substr(0, dot + 1) + std::string(wanted);
+}
+
+std::optional<TSheetFormat> SheetFormatOfName(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || dot <= nameStart)
+        return std::nullopt;
+    std::string extension = path.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    for (const TSheetFormat format : {TSheetFormat::Xls, TSheetFormat::Xlsx, TSheetFormat::Csv}) {
+        if (extension == SheetExtension(format))
+            return format;
+    }
+    return std::nullopt;
+}
+
+std::optional<double> SheetNumber(std::string_view text, std::string_view format) {
+    const TDisplayFormat f = ParseDisplayFormat(format);
+    std::string_view body = text;
+    if (!f.natural && !f.suffix.empty()) {
+        if (body.size() < f.suffix.size() || body.substr(body.size() - f.suffix.size()) != f.suffix)
+            return std::nullopt;
+        body.remove_suffix(f.suffix.size());
+    }
+    // An optional minus, digits, and at most one decimal point of either kind followed by digits.
+    std::string number(body);
+    std::size_t i = !number.empty() && number[0] == '-' ? 1 : 0;
+    const std::size_t firstDigit = i;
+    while (i < number.size() && number[i] >= '0' && number[i] <= '9')
+        ++i;
+    if (i == firstDigit)
+        return std::nullopt;
+    char point = '.';
+    if (i < number.size() && (number[i] == '.' || number[i] == ',')) {
+        point = number[i];
+        number[i] = '.';
+        const std::size_t fraction = ++i;
+        while (i < number.size() && number[i] >= '0' && number[i] <= '9')
+            ++i;
+        if (i == fraction)
+            return std::nullopt;
+    }
+    if (i != number.size())
+        return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error != std::errc{} || end != number.data() + number.size())
+        return std::nullopt;
+    // Only a text the format itself gives for the number: "0012", "474.3" in "0.00" are left as text.
+    if (db::FormatNumber(value, format, std::string_view(&point, 1)) != text)
+        return std::nullopt;
+    return value;
+}
+
+std::string ExcelNumberFormat(std::string_view format) {
+    const TDisplayFormat f = ParseDisplayFormat(format);
+    if (f.natural)
+        return "General";
+    std::string code(f.integer);
+    if (f.decimals > 0)
+        code += "." + std::string(static_cast<std::size_t>(f.decimals), '0');
+    if (!f.suffix.empty()) {
+        // The unit as a literal; a quote inside it is a backslash-escaped character between two literals.
+        code += '"';
+        for (const char ch : f.suffix)
+            code += ch == '"' ? std::string("\"\\\"\"") : std::string(1, ch);
+        code += '"';
+    }
+    return code;
 }
 
 std::string SheetName(std::string_view name) {

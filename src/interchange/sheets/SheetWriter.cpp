@@ -89,14 +89,15 @@ private:
     bool m_committed = false;
 };
 
-void AppendCsvRow(std::string& out, const std::vector<std::string>& texts, std::size_t columns) {
+void AppendCsvRow(std::string& out, const std::vector<std::string>& texts, std::size_t columns, char separator) {
+    const char quoted[] = {separator, '"', '\r', '\n', '\0'};
     for (std::size_t c = 0; c < columns; ++c) {
         if (c > 0)
-            out += ',';
+            out += separator;
         if (c >= texts.size())
             continue;
         const std::string text = CleanUtf8(texts[c]);
-        if (text.find_first_of(",\"\r\n") == std::string::npos) {
+        if (text.find_first_of(quoted) == std::string::npos) {
             out += text;
             continue;
         }
@@ -121,9 +122,9 @@ void ProduceCsv(const TSheet& sheet, bool byteOrderMark, Sink&& sink) {
     if (byteOrderMark)
         chunk += kUtf8Bom;
     if (!sheet.header.empty())
-        AppendCsvRow(chunk, sheet.header, columns);
+        AppendCsvRow(chunk, sheet.header, columns, sheet.csvSeparator);
     for (const auto& row : sheet.rows) {
-        AppendCsvRow(chunk, row, columns);
+        AppendCsvRow(chunk, row, columns, sheet.csvSeparator);
         if (chunk.size() >= 64 * 1024) {
             sink(chunk);
             chunk.clear();

@@ -1,6 +1,8 @@
 // The Excel 97-2003 writer: BIFF8 records in the stream "Workbook" of an OLE2 compound document.
 // Besides what every reader needs (BOF, BOUNDSHEET, SST, DIMENSIONS, cells, EOF) it writes the records
-// Excel itself always writes (CODEPAGE, WINDOW1, the default fonts and XFs, STYLE, EXTSST, WINDOW2).
+// Excel itself always writes (CODEPAGE, WINDOW1, the default fonts and XFs, STYLE, EXTSST, WINDOW2). Text
+// cells are LABELSST records; number cells are NUMBER records whose XF names a FORMAT that shows the number
+// as the grid does.
 
 #include "interchange/sheets/SheetInternal.h"
 
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -30,6 +33,7 @@ enum : std::uint16_t {
     kCodePage = 0x0042,
     kWindow1 = 0x003D,
     kFont = 0x0031,
+    kFormat = 0x041E,
     kXf = 0x00E0,
     kStyle = 0x0293,
     kBoundSheet = 0x0085,
@@ -39,12 +43,16 @@ enum : std::uint16_t {
     kColInfo = 0x007D,
     kDimensions = 0x0200,
     kLabelSst = 0x00FD,
+    kNumber = 0x0203,
     kWindow2 = 0x023E,
 };
 
 // Cell XFs follow the 15 style XFs Excel expects.
 constexpr unsigned kCellXf = 15;
 constexpr unsigned kHeaderXf = 16;
+constexpr unsigned kFirstNumberXf = 17; // one for each number format the sheet uses
+// Number formats of a workbook's own are numbered from 164; those below are built in.
+constexpr unsigned kFirstCustomFormat = 164;
 // Font index 4 does not exist in BIFF: the fifth FONT record is font 5.
 constexpr unsigned kBoldFont = 5;
 constexpr std::uint32_t kNoString = 0xFFFFFFFF;
@@ -62,6 +70,12 @@ public:
     void U32(std::uint32_t v) {
         U16(v & 0xFFFF);
         U16(v >> 16);
+    }
+    void F64(double v) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        U32(static_cast<std::uint32_t>(bits));
+        U32(static_cast<std::uint32_t>(bits >> 32));
     }
     void PatchU32(std::size_t at, std::uint32_t v) {
         for (int i = 0; i < 4; ++i)
@@ -141,10 +155,10 @@ void WriteFont(TBiffStream& s, bool bold) {
 }
 
 // `usedAttributes` are the XF_DIFF flags: for a cell XF the attributes that differ from its style.
-void WriteXf(TBiffStream& s, unsigned font, bool style, unsigned usedAttributes) {
+void WriteXf(TBiffStream& s, unsigned font, bool style, unsigned usedAttributes, unsigned numberFormat = 0) {
     s.Begin(kXf);
     s.U16(font);
-    s.U16(0);                       // number format "General"
+    s.U16(numberFormat);            // 0: "General"
     s.U16(style ? 0xFFF5 : 0x0001); // locked; a style XF has no parent, a cell XF has the Normal style
     s.U8(0x20);                     // bottom-aligned, general horizontal alignment
     s.U8(0);                        // no rotation
@@ -226,28 +240,54 @@ std::vector<std::uint8_t> EncodeWorkbookStream(const TSheet& sheet) {
     const std::size_t firstDataRow = sheet.header.empty() ? 0 : 1;
     const std::size_t rowCount = firstDataRow + sheet.rows.size();
 
+    // Number columns: the cells whose text is a number in the column's format are written as numbers, with
+    // an XF of their own for each format the built-in ones do not have.
+    const std::vector<TColumnNumbers> numbers = NumberColumns(sheet, columns);
+    std::vector<std::string> customFormats;
+    std::vector<unsigned> columnXf(columns, kCellXf);
+    for (std::size_t c = 0; c < columns; ++c) {
+        if (!numbers[c].numeric || numbers[c].excelFormat == "General")
+            continue;
+        auto found = std::find(customFormats.begin(), customFormats.end(), numbers[c].excelFormat);
+        if (found == customFormats.end())
+            found = customFormats.insert(customFormats.end(), numbers[c].excelFormat);
+        columnXf[c] = kFirstNumberXf + static_cast<unsigned>(found - customFormats.begin());
+    }
+
     // Every non-empty text once in the string table, cells refer to it by index.
+    struct TCell {
+        std::uint32_t text = kNoString; // or the number's XF when `isNumber`
+        bool isNumber = false;
+        double number = 0;
+    };
     std::vector<std::string_view> strings;
-    std::vector<std::uint32_t> cells(rowCount * columns, kNoString);
+    std::vector<TCell> cells(rowCount * columns);
     std::size_t references = 0;
     {
         std::unordered_map<std::string_view, std::uint32_t> index;
         index.reserve(rowCount * columns);
-        const auto note = [&](std::size_t row, const std::vector<std::string>& texts) {
+        const auto note = [&](std::size_t row, const std::vector<std::string>& texts, bool data) {
             for (std::size_t c = 0; c < texts.size(); ++c) {
                 if (texts[c].empty())
                     continue;
+                TCell& cell = cells[row * columns + c];
+                if (data && numbers[c].numeric) {
+                    if (const std::optional<double> n = SheetNumber(texts[c], numbers[c].format)) {
+                        cell = {columnXf[c], true, *n};
+                        continue;
+                    }
+                }
                 const auto [it, added] = index.try_emplace(texts[c], static_cast<std::uint32_t>(strings.size()));
                 if (added)
                     strings.push_back(texts[c]);
-                cells[row * columns + c] = it->second;
+                cell.text = it->second;
                 ++references;
             }
         };
         if (firstDataRow)
-            note(0, sheet.header);
+            note(0, sheet.header, false);
         for (std::size_t r = 0; r < sheet.rows.size(); ++r)
-            note(firstDataRow + r, sheet.rows[r]);
+            note(firstDataRow + r, sheet.rows[r], true);
     }
 
     TBiffStream s;
@@ -271,11 +311,23 @@ std::vector<std::uint8_t> EncodeWorkbookStream(const TSheet& sheet) {
     for (int i = 0; i < 4; ++i)
         WriteFont(s, false);
     WriteFont(s, true);
+    for (std::size_t i = 0; i < customFormats.size(); ++i) {
+        const std::u16string code = Utf16(customFormats[i]);
+        const bool compressed = TBiffStream::IsCompressible(code);
+        s.Begin(kFormat);
+        s.U16(kFirstCustomFormat + i);
+        s.U16(code.size());
+        s.U8(compressed ? 0 : 1);
+        s.Chars(code.data(), code.size(), compressed);
+        s.End();
+    }
     WriteXf(s, 0, true, 0x00);
     for (int i = 1; i < 15; ++i)
         WriteXf(s, 0, true, 0xF4);
     WriteXf(s, 0, false, 0x00);
     WriteXf(s, kBoldFont, false, 0x08); // the font differs from the Normal style
+    for (std::size_t i = 0; i < customFormats.size(); ++i)
+        WriteXf(s, 0, false, 0x04, kFirstCustomFormat + i); // the number format differs
     s.Begin(kStyle);
     s.U16(0x8000); // built-in style on XF 0
     s.U8(0);       // "Normal"
@@ -331,14 +383,23 @@ std::vector<std::uint8_t> EncodeWorkbookStream(const TSheet& sheet) {
     for (std::size_t r = 0; r < rowCount; ++r) {
         const unsigned xf = r < firstDataRow ? kHeaderXf : kCellXf;
         for (std::size_t c = 0; c < columns; ++c) {
-            const std::uint32_t text = cells[r * columns + c];
-            if (text == kNoString)
+            const TCell& cell = cells[r * columns + c];
+            if (cell.isNumber) {
+                s.Begin(kNumber);
+                s.U16(r);
+                s.U16(c);
+                s.U16(cell.text);
+                s.F64(cell.number);
+                s.End();
+                continue;
+            }
+            if (cell.text == kNoString)
                 continue;
             s.Begin(kLabelSst);
             s.U16(r);
             s.U16(c);
             s.U16(xf);
-            s.U32(text);
+            s.U32(cell.text);
             s.End();
         }
     }

@@ -3,7 +3,11 @@
 Usage: SheetCheck.py MODE FILE EXPECTED.json [MODE FILE EXPECTED.json ...]
   xls  FILE  read with xlrd: sheet name, every cell text, bold header, column widths that fit the texts
   csv  FILE  read with Python's csv module (UTF-8, an optional BOM)
-EXPECTED.json: {"sheet": name, "rows": [[text, ...], ...] padded to one width, "header_rows": 0 or 1}
+EXPECTED.json: {"sheet": name, "rows": [[text, ...], ...] padded to one width, "header_rows": 0 or 1,
+                "numbers": [[row, column, value, format code], ...] (optional; 0-based, the header is row 0)}
+In xls mode the cells listed in "numbers" must be number cells with that value and number format, every
+other cell text; their texts in "rows" are what the grid showed and are not compared (LibreOffice, in csv
+mode, checks that the format shows them).
 Prints "OK" and exits 0, or prints every difference found (a few per file) and exits 1.
 """
 import csv
@@ -38,11 +42,20 @@ def check_xls(path, expected):
     sheet = book.sheet_by_index(0)
     if sheet.name != expected["sheet"]:
         problems.append(f"sheet name {sheet.name!r} != expected {expected['sheet']!r}")
+    numbers = {(r, c): (value, code) for r, c, value, code in expected.get("numbers", [])}
     rows = []
     for r in range(sheet.nrows):
         row = []
         for c in range(sheet.ncols):
             cell = sheet.cell(r, c)
+            if (r, c) in numbers:
+                value, code = numbers[(r, c)]
+                shown = book.format_map[book.xf_list[cell.xf_index].format_key].format_str
+                if cell.ctype != xlrd.XL_CELL_NUMBER or cell.value != value or shown != code:
+                    problems.append(f"row {r + 1} column {c + 1}: {cell.value!r} (type {cell.ctype}, format "
+                                    f"{shown!r}) != expected the number {value!r} in {code!r}")
+                row.append(expected["rows"][r][c] if r < len(expected["rows"]) else None)
+                continue
             if cell.ctype not in (xlrd.XL_CELL_TEXT, xlrd.XL_CELL_EMPTY):
                 problems.append(f"row {r + 1} column {c + 1} is not text (type {cell.ctype})")
             row.append(cell.value)

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -106,16 +107,33 @@ std::string Json(const std::string& text) {
     return out + "\"";
 }
 
+// A cell a reader must find as a number: its position (the header is row 0), value and Excel format code.
+struct TNumberCell {
+    int row;
+    int column;
+    double value;
+    std::string code;
+};
+
 // What a reader must give back: the sheet's name and every row, padded to one width.
 struct TExpected {
     std::string sheet;
     std::vector<std::vector<std::string>> rows;
     int headerRows = 1;
+    std::vector<TNumberCell> numbers = {};
 };
 
 void WriteExpected(const std::string& path, const TExpected& expected) {
     std::string json = "{\"sheet\": " + Json(expected.sheet) +
-                       ", \"header_rows\": " + std::to_string(expected.headerRows) + ", \"rows\": [";
+                       ", \"header_rows\": " + std::to_string(expected.headerRows) + ", \"numbers\": [";
+    for (std::size_t i = 0; i < expected.numbers.size(); ++i) {
+        const TNumberCell& n = expected.numbers[i];
+        char value[64];
+        std::snprintf(value, sizeof value, "%.17g", n.value);
+        json += (i ? ", [" : "[") + std::to_string(n.row) + ", " + std::to_string(n.column) + ", " + value + ", " +
+                Json(n.code) + "]";
+    }
+    json += "], \"rows\": [";
     for (std::size_t r = 0; r < expected.rows.size(); ++r) {
         json += r ? ",\n[" : "\n[";
         for (std::size_t c = 0; c < expected.rows[r].size(); ++c)
@@ -258,6 +276,69 @@ std::vector<TFixture> BoundarySheets() {
     return fixtures;
 }
 
+// A list as the grids export it: number columns (the natural "No" and SID, frequencies and levels with a
+// unit) beside text columns, with texts in the number columns that are no number in their format and
+// numbers in a text column, which all stay text. `point` is the decimal point the grid used.
+TFixture NumberSheet(char point) {
+    const auto p = [point](std::string text) {
+        std::replace(text.begin(), text.end(), '.', point);
+        return text;
+    };
+    TFixture f;
+    f.sheet.name = "Numbers";
+    f.sheet.header = {"No", "Channel", "Frequency", "BW", "SID", "Level", "Orbit"};
+    f.sheet.numberFormats = {"", std::nullopt, "0.00 MHz", "0.0 MHz", "", "0.0 dB", std::nullopt};
+    f.sheet.rows = {
+        {"1", "Das Erste", p("474.25 MHz"), p("8.0 MHz"), "28106", p("-0.5 dB"), "19.2° E"},
+        {"2", "0012", p("474.3 MHz"), "", "0012", "?", "0.0° W"},
+        {"3", "Straße", p("1000.00 MHz"), p("1.7 MHz"), "65535", p("5.0 dB"), ""},
+        {"12345678", "42", p("40.00 MHz"), p("6.0 MHz"), "7", p("0.0 dB"), "x"},
+    };
+    f.expected.sheet = "Numbers";
+    f.expected.rows.push_back(f.sheet.header);
+    for (const auto& row : f.sheet.rows)
+        f.expected.rows.push_back(row);
+    const std::string mhz2 = "0.00\" MHz\"", mhz1 = "0.0\" MHz\"", db = "0.0\" dB\"", general = "General";
+    f.expected.numbers = {
+        {1, 0, 1, general}, {1, 2, 474.25, mhz2},   {1, 3, 8, mhz1},    {1, 4, 28106, general},
+        {1, 5, -0.5, db},   {2, 0, 2, general},     {3, 0, 3, general}, {3, 2, 1000, mhz2},
+        {3, 3, 1.7, mhz1},  {3, 4, 65535, general}, {3, 5, 5, db},      {4, 0, 12345678, general},
+        {4, 2, 40, mhz2},   {4, 3, 6, mhz1},        {4, 4, 7, general}, {4, 5, 0, db},
+    };
+    return f;
+}
+
+// Converts `files` to UTF-8 CSV with LibreOffice, into the folder `out`, each cell as LibreOffice shows it
+// (`asShown`) or as its plain value; returns the CSV written for each, in order.
+std::vector<std::string> ConvertWithLibreOffice(const TTempDir& dir, const std::vector<std::string>& files,
+                                                bool asShown, const std::string& out = "out") {
+    const TRun probe = RunCommand("command -v soffice");
+    EXPECT_EQ(probe.status, 0) << "LibreOffice Calc is needed (./dev test installs libreoffice-calc)";
+    // Its own profile, so that no other LibreOffice and no earlier run is involved; UTF-8 CSV (the plain
+    // CSV filter writes Latin-1); a time limit, so that a hung soffice cannot hang the test run.
+    std::string command = "timeout -k 10 300 soffice " +
+                          ShellQuote("-env:UserInstallation=file://" + (dir / "profile")) +
+                          " --headless --norestore --convert-to "
+                          "'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true," +
+                          (asShown ? "true" : "false") + ",false,false,-1' --outdir " + ShellQuote(dir / out);
+    for (const std::string& file : files)
+        command += " " + ShellQuote(file);
+    const TRun convert = RunCommand(command);
+    EXPECT_EQ(convert.status, 0) << convert.output;
+    std::vector<std::string> csvs;
+    for (const std::string& file : files) {
+        const std::string stem = fs::path(file).stem().string();
+        std::string csv;
+        if (fs::is_directory(dir.Path() / out))
+            for (const std::string& name : Entries(dir.Path() / out))
+                if (name.rfind(stem + "-", 0) == 0 || name == stem + ".csv")
+                    csv = (dir.Path() / out / name).string();
+        EXPECT_FALSE(csv.empty()) << "no CSV for " << stem << " in " << convert.output;
+        csvs.push_back(csv);
+    }
+    return csvs;
+}
+
 std::string CheckScript() {
     return SHEET_CHECK_SCRIPT;
 }
@@ -305,8 +386,6 @@ TEST(SheetReaders, PythonCsvReadsEveryCsvText) {
 }
 
 TEST(SheetReaders, LibreOfficeReadsXlsAndXlsx) {
-    const TRun probe = RunCommand("command -v soffice");
-    ASSERT_EQ(probe.status, 0) << "LibreOffice Calc is needed (./dev test installs libreoffice-calc)";
     TTempDir dir;
     const TFixture f = BigSheet();
     const std::string xls = dir / "big-xls.xls";
@@ -315,24 +394,86 @@ TEST(SheetReaders, LibreOfficeReadsXlsAndXlsx) {
         const TSheetResult result = WriteSheet(path, f.sheet, format);
         ASSERT_TRUE(result) << result.message;
     }
-    // Its own profile, so that no other LibreOffice and no earlier run is involved; UTF-8 CSV (the plain
-    // CSV filter writes Latin-1); a time limit, so that a hung soffice cannot hang the test run.
-    const TRun convert =
-        RunCommand("timeout -k 10 300 soffice " + ShellQuote("-env:UserInstallation=file://" + (dir / "profile")) +
-                   " --headless --norestore --convert-to "
-                   "'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1' --outdir " +
-                   ShellQuote(dir / "out") + " " + ShellQuote(xls) + " " + ShellQuote(xlsx));
-    ASSERT_EQ(convert.status, 0) << convert.output;
     std::vector<std::tuple<std::string, std::string, TExpected>> files;
-    for (const std::string stem : {"big-xls", "big-xlsx"}) {
-        std::string csv;
-        for (const std::string& name : Entries(dir.Path() / "out"))
-            if (name.rfind(stem + "-", 0) == 0 || name == stem + ".csv")
-                csv = (dir.Path() / "out" / name).string();
-        ASSERT_FALSE(csv.empty()) << "no CSV for " << stem << " in " << convert.output;
+    for (const std::string& csv : ConvertWithLibreOffice(dir, {xls, xlsx}, false))
         files.emplace_back("csv", csv, f.expected);
-    }
     ExpectPythonReads(files);
+}
+
+TEST(SheetReaders, NumbersAreNumbersThatShowTheGridsText) {
+    TTempDir dir;
+    std::vector<std::tuple<std::string, std::string, TExpected>> files;
+    // xlrd: the number cells, their values and format codes, whichever decimal point the grid showed.
+    for (const char point : {'.', ','}) {
+        const TFixture f = NumberSheet(point);
+        const std::string path = dir / (std::string("numbers") + (point == '.' ? "-point" : "-comma") + ".xls");
+        const TSheetResult result = WriteSheet(path, f.sheet, TSheetFormat::Xls);
+        ASSERT_TRUE(result) << result.message;
+        files.emplace_back("xls", path, f.expected);
+    }
+    // LibreOffice (in English) shows every cell of both formats with the text the grid showed.
+    const TFixture f = NumberSheet('.');
+    const std::string xls = dir / "shown-xls.xls";
+    const std::string xlsx = dir / "shown-xlsx.xlsx";
+    for (const auto& [path, format] : {std::pair{xls, TSheetFormat::Xls}, std::pair{xlsx, TSheetFormat::Xlsx}}) {
+        const TSheetResult result = WriteSheet(path, f.sheet, format);
+        ASSERT_TRUE(result) << result.message;
+    }
+    TExpected shown = f.expected;
+    shown.numbers.clear();
+    for (const std::string& csv : ConvertWithLibreOffice(dir, {xls, xlsx}, true))
+        files.emplace_back("csv", csv, shown);
+    // Its plain values: the numbers as numbers, without their units.
+    TExpected values = shown;
+    for (const TNumberCell& n : f.expected.numbers) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.15g", n.value);
+        values.rows[n.row][n.column] = text;
+    }
+    for (const std::string& csv : ConvertWithLibreOffice(dir, {xlsx}, false, "values"))
+        files.emplace_back("csv", csv, values);
+    ExpectPythonReads(files);
+}
+
+TEST(SheetNumbers, OnlyTheTextsAFormatGivesAreNumbers) {
+    const struct {
+        std::string text;
+        std::string format;
+        std::optional<double> number;
+    } cases[] = {
+        {"474.25 MHz", "0.00 MHz", 474.25},
+        {"474,25 MHz", "0.00 MHz", 474.25},
+        {"-0.5 dB", "0.0 dB", -0.5},
+        {"11700 MHz", "0 MHz", 11700},
+        {"28106", "", 28106},
+        {"1.7", "", 1.7},
+        {"474.3 MHz", "0.00 MHz", std::nullopt}, // not as the format shows it
+        {"474.250 MHz", "0.00 MHz", std::nullopt},
+        {"474.25", "0.00 MHz", std::nullopt}, // without its unit
+        {"474.25 MHz", "0.00 dB", std::nullopt},
+        {"0012", "", std::nullopt},
+        {"1.000,5", "", std::nullopt},
+        {"1e5", "", std::nullopt},
+        {"+5", "", std::nullopt},
+        {"", "0", std::nullopt},
+        {"?", "0.00 MHz", std::nullopt},
+        {" 5", "0", std::nullopt},
+        {"19.2° E", "", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SheetNumber(c.text, c.format), c.number) << c.text << " in " << c.format;
+
+    const struct {
+        std::string format;
+        std::string code;
+    } codes[] = {
+        {"", "General"},         {"0", "0"},
+        {"0 MHz", R"(0" MHz")"}, {"0.00 MHz", R"(0.00" MHz")"},
+        {"0.0 °", R"(0.0" °")"}, {R"(0.0 "x")", R"(0.0" "\""x"\""")"}, // a quote of the unit is an escaped character
+        {"MHz", "General"},
+    };
+    for (const auto& c : codes)
+        EXPECT_EQ(ExcelNumberFormat(c.format), c.code) << c.format;
 }
 
 TEST(SheetCsv, QuotesAsRfc4180) {
@@ -349,6 +490,16 @@ TEST(SheetCsv, QuotesAsRfc4180) {
     ASSERT_TRUE(WriteCsv(withBom, TSheet{"", {"a"}, {}}, true));
     EXPECT_EQ(withBom.str(), "\xEF\xBB\xBF"
                              "a\r\n");
+
+    // Where the decimal point is a comma, fields are separated by ";" and a comma needs no quotes.
+    TSheet comma;
+    comma.header = {"No", "Frequency", "Name; long"};
+    comma.rows = {{"1", "474,25 MHz", "a, b"}};
+    comma.csvSeparator = ';';
+    std::ostringstream semicolons;
+    ASSERT_TRUE(WriteCsv(semicolons, comma));
+    EXPECT_EQ(semicolons.str(), "No;Frequency;\"Name; long\"\r\n"
+                                "1;474,25 MHz;a, b\r\n");
 }
 
 TEST(SheetNames, ExtensionFollowsTheFormat) {
@@ -371,6 +522,24 @@ TEST(SheetNames, ExtensionFollowsTheFormat) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(WithExtension(c.path, c.format), c.expected) << c.path;
+}
+
+TEST(SheetNames, AnExtensionOfAnOfferedTypeNamesTheType) {
+    const struct {
+        std::string path;
+        std::optional<TSheetFormat> format;
+    } cases[] = {
+        {"list.xlsx", TSheetFormat::Xlsx},
+        {"/a/LIST.XLS", TSheetFormat::Xls},
+        {"list.Csv", TSheetFormat::Csv},
+        {"list.txt", std::nullopt},
+        {"list", std::nullopt},
+        {"/data.xlsx/list", std::nullopt},
+        {"/data/.xls", std::nullopt},
+        {"list.xls.bak", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SheetFormatOfName(c.path), c.format) << c.path;
 }
 
 TEST(SheetNames, TabNamesAreWhatExcelAccepts) {
