@@ -33,7 +33,8 @@ void Tf_main::CreateRecovery() {
     // Until a file is loaded or saved, the database is the working copy's.
     m_recovery->SetOrigin(WorkingCopyPath());
     connect(m_recovery.get(), &TRecoveryKeeper::Failed, this, &Tf_main::ReportDataFolder);
-    m_fVersions = new TF_Versions(*this, [this](const QString& file) { KeepVersionOf(file); }, this);
+    m_fVersions = new TF_Versions(
+        *this, [this](const QString& file) { KeepVersionOf(file); }, this);
 }
 
 QString Tf_main::CurrentFile() const {
@@ -48,8 +49,8 @@ void Tf_main::ReportDataFolder(const QString& folder, const QString& reason) {
 }
 
 void Tf_main::KeepVersionOf(const QString& file) {
-    const int keep = TIniFile(SettingsPath())
-                         .ReadInteger(QStringLiteral("VERSIONS"), QStringLiteral("KEEP"), kDefaultVersionsKept);
+    const int keep =
+        TIniFile(SettingsPath()).ReadInteger(QStringLiteral("VERSIONS"), QStringLiteral("KEEP"), kDefaultVersionsKept);
     const TKeptVersion kept = KeepVersion(LocalPath(m_paths.VersionsDir()), LocalPath(file), keep);
     // A file that cannot be read is the save's to report; only a version that cannot be written is ours.
     if (!kept.ok() && !kept.path.empty())
@@ -60,8 +61,9 @@ void Tf_main::KeepRecovered(TRecoveryOrphan& orphan, TextId message, const QStri
     const std::string folder = LocalPath(m_paths.UserDir());
     const std::string kept = FreeFileName(folder, "recovered-" + FileTimeStamp(orphan.writtenNs, false), ".db6");
     if (const TDbStatus moved = orphan.MoveDatabase(kept); !moved.ok()) {
-        m_prompter.Error(this, Message(TextId::RecoveryNotMoved, {FromLocal(kept), QString::fromStdString(moved.message),
-                                                                  FromLocal(orphan.paths.database)}));
+        m_prompter.Error(
+            this, Message(TextId::RecoveryNotMoved,
+                          {FromLocal(kept), QString::fromStdString(moved.message), FromLocal(orphan.paths.database)}));
         orphan.lock.Release(); // left where it is, to be offered again
         return;
     }
@@ -79,8 +81,9 @@ void Tf_main::OfferRecovery() {
         TRecoveryJudgement judged = JudgeRecoveryOrphan(orphan);
         switch (judged.verdict) {
         case TRecoveryVerdict::Unreadable:
-            m_prompter.Error(this, Message(TextId::RecoveryUnreadable, {FromLocal(orphan.paths.database),
-                                                                         QString::fromStdString(judged.problem.message)}));
+            m_prompter.Error(
+                this, Message(TextId::RecoveryUnreadable,
+                              {FromLocal(orphan.paths.database), QString::fromStdString(judged.problem.message)}));
             orphan.lock.Release(); // left where it is, for whoever wants to look at it
             continue;
         case TRecoveryVerdict::SameAsFile:

@@ -15,7 +15,8 @@ TRecoveryKeeper::TRecoveryKeeper(TEditorSession& session, const QString& folder,
     m_writer.SetFailureHandler([this](const TDbStatus& status, const std::string& path) {
         const QString folder = QFile::decodeName(path.c_str());
         const QString reason = QString::fromStdString(status.message);
-        QMetaObject::invokeMethod(this, [this, folder, reason] { emit Failed(folder, reason); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, folder, reason] { emit Failed(folder, reason); }, Qt::QueuedConnection);
     });
     m_session.Listen([this](const TChange& change) { Changed(change); });
 }

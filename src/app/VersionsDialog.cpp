@@ -112,15 +112,14 @@ bool TF_Versions::Load(const QString& root, const QString& file) {
         TDbStatus read = ReadFileBytes(v.path, kVersionSizeLimit + 1, bytes);
         if (read.ok())
             read = ParseDatabase(bytes, *version);
-        const std::string differences =
-            read.ok() ? DiffSummary(texts, CountDifferences(m_context.Db(), *version))
-                      : texts.Format(TextId::VersionCellUnreadable, {read.message});
+        const std::string differences = read.ok() ? DiffSummary(texts, CountDifferences(m_context.Db(), *version))
+                                                  : texts.Format(TextId::VersionCellUnreadable, {read.message});
         const int row = m_list->rowCount();
         m_list->insertRow(row);
-        const QString cells[] = {Shown(ShownTime(v.keptNs)),
-                                 Shown(texts.Format(TextId::VersionSize,
-                                                    {locale.toString(static_cast<qulonglong>(v.size)).toStdString()})),
-                                 Shown(differences)};
+        const QString cells[] = {
+            Shown(ShownTime(v.keptNs)),
+            Shown(texts.Format(TextId::VersionSize, {locale.toString(static_cast<qulonglong>(v.size)).toStdString()})),
+            Shown(differences)};
         for (int c = 0; c < 3; ++c)
             m_list->setItem(row, c, new QTableWidgetItem(cells[c]));
         m_list->item(row, 1)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -162,9 +161,8 @@ bool TF_Versions::ReadVersion(int row, std::vector<std::uint8_t>& bytes) {
         status = ParseDatabase(bytes, *check);
     if (status.ok())
         return true;
-    m_context.Prompter().Error(this,
-                               Shown(m_context.Texts().Format(TextId::VersionUnreadable,
-                                                              {LocalPath(path), status.message})));
+    m_context.Prompter().Error(
+        this, Shown(m_context.Texts().Format(TextId::VersionUnreadable, {LocalPath(path), status.message})));
     return false;
 }
 

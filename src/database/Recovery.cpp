@@ -160,8 +160,8 @@ TDbStatus TRecoverySlot::Write(std::span<const std::uint8_t> image, const std::s
                 return s;
         const std::string side = SideFileImage(original);
         m_hasSideFile = false;
-        if (TDbStatus s = WriteFileAtomic(
-                m_paths.file, std::span(reinterpret_cast<const std::uint8_t*>(side.data()), side.size()));
+        if (TDbStatus s = WriteFileAtomic(m_paths.file,
+                                          std::span(reinterpret_cast<const std::uint8_t*>(side.data()), side.size()));
             !s.ok())
             return s;
         m_hasSideFile = true;

@@ -16,8 +16,9 @@ namespace {
 constexpr std::string_view kExtension = ".db6";
 
 bool IsVersionName(const std::string& name) {
-    return name.size() > kExtension.size() && name.compare(name.size() - kExtension.size(), kExtension.size(),
-                                                           kExtension.data(), kExtension.size()) == 0 &&
+    return name.size() > kExtension.size() &&
+           name.compare(name.size() - kExtension.size(), kExtension.size(), kExtension.data(), kExtension.size()) ==
+               0 &&
            name[0] != '.';
 }
 

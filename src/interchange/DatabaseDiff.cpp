@@ -139,9 +139,9 @@ public:
     void List(const char* key, const std::array<T, N>& listA, const Count& countA, const char* noun, const char*) {
         const auto& listB = InB(listA);
         const Count& countB = InB(countA);
-        std::vector<int> aToB = DiffList(ListOf(key), key, noun, std::span(listA.data(), countA),
-                                         std::span(listB.data(), countB),
-                                         [](FieldCollector& c, const T& r) { named::Fields(c, r); });
+        std::vector<int> aToB =
+            DiffList(ListOf(key), key, noun, std::span(listA.data(), countA), std::span(listB.data(), countB),
+                     [](FieldCollector& c, const T& r) { named::Fields(c, r); });
         // Later lists refer into these three by position.
         if constexpr (std::is_same_v<T, TLNBRec>)
             m_aToB[TargetIndex(TRefTarget::LNB)] = std::move(aToB);
@@ -195,8 +195,7 @@ public:
             }
             DiffList(
                 ListOf(key), std::string(key) + " " + Label("plan", p, hb), "entry",
-                std::span(pa.Entries.data(), pa.EntryCount),
-                std::span(pb.Entries.data(), pb.EntryCount),
+                std::span(pa.Entries.data(), pa.EntryCount), std::span(pb.Entries.data(), pb.EntryCount),
                 [band](FieldCollector& c, const TFreqEntry& e) { named::EntryFields(c, e, band); }, header);
         }
     }
@@ -205,10 +204,9 @@ private:
     // The list a member of the store is counted in.
     static TListId ListOf(std::string_view key) {
         static constexpr std::pair<std::string_view, TListId> kLists[] = {
-            {"LNBList", TListId::LNBs},          {"SatList", TListId::Satellites},
-            {"TPList", TListId::Transponders},   {"ChannelsS", TListId::ChannelsS},
-            {"FreqPlansT", TListId::PlansT},     {"ChannelsT", TListId::ChannelsT},
-            {"FreqPlansC", TListId::PlansC},     {"ChannelsC", TListId::ChannelsC},
+            {"LNBList", TListId::LNBs},        {"SatList", TListId::Satellites},  {"TPList", TListId::Transponders},
+            {"ChannelsS", TListId::ChannelsS}, {"FreqPlansT", TListId::PlansT},   {"ChannelsT", TListId::ChannelsT},
+            {"FreqPlansC", TListId::PlansC},   {"ChannelsC", TListId::ChannelsC},
         };
         for (const auto& [name, list] : kLists) {
             if (name == key)

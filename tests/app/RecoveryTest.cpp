@@ -102,8 +102,9 @@ private slots:
         next.prompter.confirmAnswers = {true};
         next.window->OfferRecovery();
         QCOMPARE(next.prompter.confirms.size(), 1);
-        const QRegularExpression question(QStringLiteral("^Unsaved changes from \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d "
-                                                         "to (.*) were found\\. Recover them\\?$"));
+        const QRegularExpression question(
+            QStringLiteral("^Unsaved changes from \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d "
+                           "to (.*) were found\\. Recover them\\?$"));
         const QRegularExpressionMatch asked = question.match(next.prompter.confirms[0]);
         QVERIFY2(asked.hasMatch(), qPrintable(next.prompter.confirms[0]));
         QCOMPARE(asked.captured(1), crashed.copy);
@@ -163,12 +164,14 @@ private slots:
         QTest::qWait(TRecoveryKeeper::kIntervalMs + 200);
         QCOMPARE(f.window->Recovery().Writer().Writes(), std::uint64_t{1});
         QCOMPARE(Files(f.Path(QStringLiteral("recovery")), QStringLiteral("*.db6")).size(), 1);
+        // Undone back to what the file holds, there is nothing to keep.
+        f.window->Undo();
         f.window->Undo();
         f.window->Recovery().Writer().Wait();
         QVERIFY(Files(f.Path(QStringLiteral("recovery")), QStringLiteral("*.db6")).isEmpty());
         f.Modify();
         f.prompter.confirmAnswers = {false}; // do not save
-        QVERIFY(f.window->FormCloseQuery());
+        QVERIFY(f.window->close());
         QVERIFY(Files(f.Path(QStringLiteral("recovery")), QStringLiteral("*")).isEmpty());
     }
 
@@ -218,6 +221,27 @@ private slots:
         QCOMPARE(f.prompter.errors.size(), 1);
         QVERIFY(f.prompter.errors[0].contains(broken));
         QVERIFY(QFile::exists(broken));
+    }
+
+    void howManyVersionsStayIsASetting() {
+        TEditorFixture f;
+        QFile ini(f.Path(QStringLiteral("DVB_ZTQ.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[VERSIONS]\nKEEP=1\n");
+        ini.close();
+        f.StartWith(*FixtureStore());
+        const QString file = f.Path(QStringLiteral("mine.db6"));
+        QByteArray before;
+        for (int n = 0; n < 4; ++n) {
+            before = Bytes(file);
+            f.Modify();
+            f.prompter.fileAnswers = {file};
+            QCOMPARE(f.window->dxBLB_SaveClick(), Tf_main::SaveResult::Saved);
+        }
+        const std::vector<TVersion> versions = ListVersions(
+            QFile::encodeName(f.Path(QStringLiteral("versions"))).toStdString(), QFile::encodeName(file).toStdString());
+        QCOMPARE(versions.size(), std::size_t{1});
+        QCOMPARE(Bytes(QFile::decodeName(versions[0].path.c_str())), before);
     }
 
     void aDataFolderThatCannotBeWrittenIsToldOnceAndSavingGoesOn() {

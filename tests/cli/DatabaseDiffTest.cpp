@@ -227,8 +227,7 @@ TEST(DatabaseDiff, TheSummaryCountsWhatTheDiffFinds) {
     const std::vector<std::pair<Edit, std::string>> table = {
         {{"nothing", [](TDatabase&) {}, {}}, "no differences"},
         {{"one channel removed", [](TDatabase& db) { DeleteChannelS(db, 1); }, {}}, "\u22121 channel"},
-        {{"a satellite with its transponders and channels",
-          [](TDatabase& db) { DeleteSatellite(db, 1); }, {}},
+        {{"a satellite with its transponders and channels", [](TDatabase& db) { DeleteSatellite(db, 1); }, {}},
          "\u22121 satellite, \u22122 transponders, \u22123 channels"},
         {{"added, removed, moved and changed",
           [](TDatabase& db) {

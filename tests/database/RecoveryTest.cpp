@@ -1,9 +1,9 @@
+#include "database/Recovery.h"
 #include "FileTestSupport.h"
 #include "TestStores.h"
 #include "database/DatabaseFile.h"
 #include "database/DatabaseOps.h"
 #include "database/Edits.h"
-#include "database/Recovery.h"
 #include "database/Versions.h"
 
 #include <gtest/gtest.h>
@@ -191,7 +191,7 @@ TEST(Recovery, OrphansAreJudgedAgainstTheFileTheyBelongTo) {
         EXPECT_EQ(judged.verdict, c.verdict);
         if (c.verdict == TRecoveryVerdict::Offer) {
             ASSERT_TRUE(judged.store);
-            EXPECT_TRUE(IdenticalStore(*judged.store, *edited));
+            EXPECT_EQ(ImageOf(*judged.store), ImageOf(*edited));
         }
         orphans[0].Discard();
         EXPECT_FALSE(Exists(paths.database));
