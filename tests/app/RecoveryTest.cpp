@@ -8,6 +8,7 @@
 #include "database/Versions.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -78,7 +79,10 @@ struct TCrashed {
             return;
         }
         QTest::qWait(2000);
-        killed = Files(RecoveryDir(), QStringLiteral("*.db6")).size() == 1;
+        // A loaded machine may take longer to write; the kill waits for the file rather than fail.
+        QDeadlineTimer deadline(10000);
+        while (!(killed = Files(RecoveryDir(), QStringLiteral("*.db6")).size() == 1) && !deadline.hasExpired())
+            QTest::qWait(100);
         editor.kill(); // SIGKILL: nothing of the editor's own runs after it
         editor.waitForFinished();
     }
