@@ -1,6 +1,7 @@
 // Interface languages: which files are offered, what a switch re-texts, and the template for translators.
 
 #include "EditorFixture.h"
+#include "app/VersionsDialog.h"
 #include "satellite/ChannelDialog.h"
 #include "satellite/LNBDialog.h"
 #include "satellite/SatDialog.h"
@@ -329,7 +330,7 @@ private slots:
         const QList<QWidget*> windows = {p.window.get(),    p.window->LNBDialog(),     p.window->SATDialog(),
                                          p.window->TPDialog(), p.window->ChannelsDialog(), p.window->SettingsDialog(),
                                          p.window->FreqTDialog(), p.window->FreqCDialog(), p.window->ChannelTDialog(),
-                                         p.window->ChannelCDialog()};
+                                         p.window->ChannelCDialog(), p.window->VersionsDialog()};
         // Boxes that list the database's or the system's names, not the program's texts.
         const QStringList dataBoxes = {p.window->LanguageSelector()->objectName(), QStringLiteral("cxCB_FreqPlanT"),
                                        QStringLiteral("cxCB_FreqPlanC")};
