@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/CheckPanel.h"
+#include "app/RecoveryKeeper.h"
 #include "app/Splash.h"
 #include "database/Database.h"
 #include "database/DatabaseFile.h"
@@ -147,6 +148,7 @@ Tf_main::Tf_main(TDatabase& db, TPrompter& prompter, TProgramPaths paths, std::v
     // The pages listen to the session since they were built; the window comes last, to put the focus on
     // what the pages have just refilled.
     m_session.Listen([this](const TChange& change) { SessionChanged(change); });
+    CreateRecovery();
 }
 
 void Tf_main::CreateDialogs() {
@@ -230,6 +232,7 @@ void Tf_main::BuildRibbon() {
         {"dxBLB_DVBT", &Tf_main::dxBLB_DVBSClick},
         {"dxBLB_DVBC", &Tf_main::dxBLB_DVBSClick},
         {"aExportExcel", &Tf_main::aExportExcelExecute},
+        {"aRestoreVersion", &Tf_main::aRestoreVersionExecute},
         {"dxBLB_Settings", &Tf_main::dxBLB_SettingsClick},
         {"aImport", &Tf_main::aImportExecute},
         {"dxBarLargeButton2", &Tf_main::Help},
@@ -820,6 +823,7 @@ bool Tf_main::IsModified() const {
 }
 
 bool Tf_main::SaveChangesPrompt() {
+    m_recovery->Flush(); // on disk before the question, whatever the answer leads to
     if (!IsModified() || !m_prompter.Confirm(this, QString::fromStdString(m_texts.Text(TextId::SaveChanges))))
         return true;
     // The prompt has no Cancel button: cancelling the save dialog after Yes is the user's only way back,
@@ -858,6 +862,7 @@ void Tf_main::OpenDatabase(const QString& path) {
         return;
     }
     m_loadedPath = path;
+    m_recovery->SetOrigin(path);
     UpdateTitle();
 }
 
@@ -875,6 +880,7 @@ Tf_main::SaveResult Tf_main::dxBLB_SaveClick() {
         return SaveResult::Failed;
     }
 
+    KeepVersionOf(*target);
     const QString backupFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     TSaveOptions options{LocalPath(backupFolder)};
     TSaveResult saved =
@@ -902,6 +908,7 @@ Tf_main::SaveResult Tf_main::dxBLB_SaveClick() {
                           Message(TextId::WorkingCopyNotUpdated,
                                   {*target, WorkingCopyPath(), QString::fromStdString(saved.workingCopy.message)}));
     m_session.MarkClean();
+    m_recovery->SetOrigin(*target);
     return SaveResult::Saved;
 }
 
@@ -971,6 +978,7 @@ bool Tf_main::FormCloseQuery() {
     if (!SaveChangesPrompt())
         return false;
     WriteSettings();
+    m_recovery->Close();
     return true;
 }
 

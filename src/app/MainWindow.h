@@ -25,6 +25,7 @@ class QLabel;
 class QTabWidget;
 namespace db {
 struct TDbStatus;
+struct TRecoveryOrphan;
 } // namespace db
 namespace widgets {
 class TFormTexts;
@@ -66,6 +67,8 @@ using namespace settings;
 
 class TF_Check;
 class TF_Splash;
+class TF_Versions;
+class TRecoveryKeeper;
 
 class Tf_main : public QMainWindow, public TEditorContext {
     Q_OBJECT
@@ -142,6 +145,16 @@ public:
     ExportTarget ExportTargetOfActivePage() const;
     void FocusActiveGrid();
 
+    // Unsaved changes that an editor left behind when it ended without saving, offered one by one: run once
+    // the window is shown and a file named on the command line is open.
+    void OfferRecovery();
+    // Restore earlier version...: the kept versions of the current file, to open or to save as a copy.
+    void aRestoreVersionExecute();
+    TRecoveryKeeper& Recovery() const { return *m_recovery; }
+    TF_Versions* VersionsDialog() const { return m_fVersions; }
+    // The file the database belongs to: the one it was read from or saved to last.
+    QString CurrentFile() const;
+
     void SetSplash(TF_Splash* splash) { m_splash = splash; }
     // Device Settings: the settings dialog, filled from the store, shown modally.
     void dxBLB_SettingsClick();
@@ -209,6 +222,14 @@ private:
     void ShowReadError(const TDbStatus& status, const QString& path);
     void Help();
     void About();
+    // Recovery and versions (MainWindowRecovery.cpp).
+    void CreateRecovery();
+    // Before a save replaces `file`: keeps what it holds as its newest version.
+    void KeepVersionOf(const QString& file);
+    // Moves unsaved changes not recovered to "recovered-<date>.db6" in the data folder and says where.
+    void KeepRecovered(TRecoveryOrphan& orphan, TextId message, const QString& when);
+    // A data folder that cannot be written is told once a session; editing and saving go on.
+    void ReportDataFolder(const QString& folder, const QString& reason);
 
     TDatabase& m_db;
     TPrompter& m_prompter;
@@ -266,6 +287,9 @@ private:
     TF_Import* m_fImport = nullptr;
     TF_Check* m_check = nullptr;
     std::function<void(QDialog*)> m_modalRunner;
+    std::unique_ptr<TRecoveryKeeper> m_recovery;
+    TF_Versions* m_fVersions = nullptr;
+    bool m_dataFolderReported = false;
 };
 
 } // namespace app

@@ -24,6 +24,19 @@ QString TProgramPaths::Help() const {
     return shareDir + QStringLiteral("/help.pdf");
 }
 
+QString TProgramPaths::UserDir() const {
+    // Paths built without a user folder keep everything in the data folder, never at the root.
+    return userDir.isEmpty() ? dataDir : userDir;
+}
+
+QString TProgramPaths::RecoveryDir() const {
+    return UserDir() + QStringLiteral("/recovery");
+}
+
+QString TProgramPaths::VersionsDir() const {
+    return UserDir() + QStringLiteral("/versions");
+}
+
 QString InstalledShareFromBin() {
     return QStringLiteral(ZTQ_SHARE_FROM_BIN);
 }
@@ -32,10 +45,10 @@ TProgramPaths DecideProgramPaths(const TPathEnvironment& environment) {
     const QString exeDir = environment.executableDir;
     const QString installedShare = QDir::cleanPath(exeDir + u'/' + InstalledShareFromBin());
     if (QFileInfo(installedShare).isDir())
-        return {environment.userDataDir, installedShare};
+        return {environment.userDataDir, installedShare, environment.userDataDir};
     if (environment.writable(exeDir))
-        return TProgramPaths::InOneFolder(exeDir);
-    return {environment.userDataDir, exeDir};
+        return {exeDir, exeDir, environment.userDataDir};
+    return {environment.userDataDir, exeDir, environment.userDataDir};
 }
 
 namespace {

@@ -14,14 +14,20 @@ namespace app {
 struct TProgramPaths {
     QString dataDir;  // the working copy "DVB_ZTQ.db6" and the settings file "DVB_ZTQ.ini": read and written
     QString shareDir; // "help.pdf" and the language files "*.lng": only read
+    // The user's own data folder, wherever the program runs from: unsaved changes kept for recovery and
+    // earlier versions of saved files, which are nobody else's.
+    QString userDir;
 
     // Everything in one folder: the executable's, when the program runs from a build or a portable folder.
-    static TProgramPaths InOneFolder(const QString& dir) { return {dir, dir}; }
+    static TProgramPaths InOneFolder(const QString& dir) { return {dir, dir, dir}; }
 
     QString WorkingCopy() const;
     QString Settings() const;
     QString Help() const;
     QString LanguageDir() const { return shareDir; }
+    QString UserDir() const;
+    QString RecoveryDir() const;
+    QString VersionsDir() const;
 };
 
 // What the decision looks at, passed in so that every branch can be tested (tests run as root, where

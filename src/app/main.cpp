@@ -99,11 +99,14 @@ int main(int argc, char** argv) {
     window.show(); // reads the working copy
     splash->raise();
     // A file named on the command line is opened once the window is on screen, so that a message about
-    // it has the window behind it.
-    if (!files.isEmpty()) {
-        const QString file = CommandLineFile(files.first());
-        QTimer::singleShot(0, &window, [&window, file] { window.OpenDatabase(file); });
-    }
+    // it has the window behind it. Unsaved changes a crashed editor left are offered after it: recovering
+    // them replaces what was opened, never the other way round.
+    const QString file = files.isEmpty() ? QString() : CommandLineFile(files.first());
+    QTimer::singleShot(0, &window, [&window, file] {
+        if (!file.isEmpty())
+            window.OpenDatabase(file);
+        window.OfferRecovery();
+    });
     const int result = app.exec();
     delete splash;
     return result;

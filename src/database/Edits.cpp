@@ -1,8 +1,10 @@
 #include "database/Edits.h"
 
 #include "database/DatabaseOps.h"
+#include "database/History.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace db {
 
@@ -297,6 +299,30 @@ TEdit SettingsEdit(const TSettingsBlocks& blocks) {
                 db.SettingsC = blocks.cable;
             },
             {}};
+}
+
+TEdit ReplaceStoreEdit(std::shared_ptr<const TDatabase> replacement) {
+    TEdit edit{Label(TextId::EditRestoreVersion), {}, {}, {}};
+    // Plans one by one, with their names: the plan pages follow the plan they show, and the selectors the names.
+    for (const TListId list : {TListId::LNBs, TListId::Satellites, TListId::Transponders, TListId::ChannelsS,
+                               TListId::ChannelsT, TListId::ChannelsC, TListId::Settings})
+        edit.touched.push_back(TTouched::Changed(list));
+    for (const TListId plans : {TListId::PlansT, TListId::PlansC}) {
+        for (int plan = 0; plan < static_cast<int>(TDatabase::PlanCount); ++plan) {
+            edit.touched.push_back(TTouched::Changed(plans, plan));
+            edit.touched.push_back(TTouched::Name(plans, plan));
+        }
+    }
+    // The bytes of exactly what the step declares, so that nothing changes that an undo would not give back.
+    edit.mutate = [replacement = std::move(replacement), regions = RegionsOf(edit.touched)](TDatabase& db) {
+        auto* to = reinterpret_cast<std::uint8_t*>(&db);
+        const auto* from = reinterpret_cast<const std::uint8_t*>(replacement.get());
+        for (const TRegion& r : regions)
+            std::memcpy(to + r.offset, from + r.offset, r.size);
+    };
+    // The views stay where they are; undo and redo show no record of their own.
+    edit.focus = {TFocus::Kind::None, TListId::Settings, -1};
+    return edit;
 }
 
 } // namespace db

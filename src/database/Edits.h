@@ -9,6 +9,7 @@
 #include "database/Edit.h"
 #include "database/Lists.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -52,5 +53,9 @@ TEdit PlanEntryEdit(TListId plans, int plan, int index, const TFreqEntry& entry,
 
 TEdit RenamePlanEdit(TListId plans, int plan, const TName& name);
 TEdit SettingsEdit(const TSettingsBlocks& blocks);
+
+// The whole store becomes `replacement` (an earlier version of the file), every list, plan, settings block
+// and spectrum slot, as one step: undone, the store is back as it was.
+TEdit ReplaceStoreEdit(std::shared_ptr<const TDatabase> replacement);
 
 } // namespace db

@@ -115,6 +115,11 @@ std::vector<TRegion> RegionsOf(std::span<const TTouched> touched) {
             regions.Plans(db.FreqPlansC, t.plan);
             break;
         case TListId::Settings:
+            // The spectrum slots the meter keeps beside its settings are part of them here: no command
+            // edits them, but replacing the whole store does.
+            regions.Add(db.SpectList1);
+            regions.Add(db.SpectList2);
+            regions.Add(db.SpectList3);
             regions.Add(db.SettingsS);
             regions.Add(db.SettingsT);
             regions.Add(db.SettingsC);

@@ -21,7 +21,7 @@ enum class TListId : std::uint8_t {
     ChannelsT,
     PlansC,
     ChannelsC,
-    Settings, // the four settings blocks
+    Settings, // the four settings blocks (and, for undo, the spectrum slots carried beside them)
 };
 inline constexpr std::size_t kListCount = 9;
 

@@ -126,10 +126,11 @@ std::string Label(std::string_view noun, std::size_t position, const TFields& fi
 
 class Differ {
 public:
-    Differ(const TDatabase& a, const TDatabase& b, std::vector<std::string>& out)
+    Differ(const TDatabase& a, const TDatabase& b, std::vector<std::string>& out, TDiffCounts* counts = nullptr)
         : m_a(a)
         , m_b(b)
-        , m_out(out) {
+        , m_out(out)
+        , m_counts(counts) {
         m_countA = {a.LNBCount, a.SatCount, a.TPCount};
         m_countB = {b.LNBCount, b.SatCount, b.TPCount};
     }
@@ -138,8 +139,9 @@ public:
     void List(const char* key, const std::array<T, N>& listA, const Count& countA, const char* noun, const char*) {
         const auto& listB = InB(listA);
         const Count& countB = InB(countA);
-        std::vector<int> aToB = DiffList(key, noun, std::span(listA.data(), countA), std::span(listB.data(), countB),
-                                         [](FieldCollector& c, const T& r) { named::Fields(c, r); });
+        std::vector<int> aToB =
+            DiffList(ListOf(key), key, noun, std::span(listA.data(), countA), std::span(listB.data(), countB),
+                     [](FieldCollector& c, const T& r) { named::Fields(c, r); });
         // Later lists refer into these three by position.
         if constexpr (std::is_same_v<T, TLNBRec>)
             m_aToB[TargetIndex(TRefTarget::LNB)] = std::move(aToB);
@@ -160,14 +162,17 @@ public:
                 lines.push_back("slot " + std::to_string(i + 1) + ": " + changes);
         }
         Section(key, lines.size() == 1 ? "1 changed" : std::to_string(lines.size()) + " changed", lines);
+        Count(TListId::Settings, 0, 0, lines.size());
     }
 
     template <class B>
     void Block(const char* key, const B& blockA) {
         Collect(blockA, m_fa);
         Collect(InB(blockA), m_fb);
-        if (std::string changes = Changes(m_fa, m_fb); !changes.empty())
+        if (std::string changes = Changes(m_fa, m_fb); !changes.empty()) {
             m_out.push_back(std::string(key) + ": " + changes);
+            Count(TListId::Settings, 0, 0, 1);
+        }
     }
 
     void Plans(const char* key, const std::array<TFreqPlan, TDatabase::PlanCount>& plansA, named::TBand band) {
@@ -184,16 +189,41 @@ public:
                 named::PlanHeaderFields(cb, pb);
             }
             std::vector<std::string> header;
-            if (std::string changes = Changes(ha, hb); !changes.empty())
+            if (std::string changes = Changes(ha, hb); !changes.empty()) {
                 header.push_back(changes);
+                Count(ListOf(key), 0, 0, 1);
+            }
             DiffList(
-                std::string(key) + " " + Label("plan", p, hb), "entry", std::span(pa.Entries.data(), pa.EntryCount),
-                std::span(pb.Entries.data(), pb.EntryCount),
+                ListOf(key), std::string(key) + " " + Label("plan", p, hb), "entry",
+                std::span(pa.Entries.data(), pa.EntryCount), std::span(pb.Entries.data(), pb.EntryCount),
                 [band](FieldCollector& c, const TFreqEntry& e) { named::EntryFields(c, e, band); }, header);
         }
     }
 
 private:
+    // The list a member of the store is counted in.
+    static TListId ListOf(std::string_view key) {
+        static constexpr std::pair<std::string_view, TListId> kLists[] = {
+            {"LNBList", TListId::LNBs},        {"SatList", TListId::Satellites},  {"TPList", TListId::Transponders},
+            {"ChannelsS", TListId::ChannelsS}, {"FreqPlansT", TListId::PlansT},   {"ChannelsT", TListId::ChannelsT},
+            {"FreqPlansC", TListId::PlansC},   {"ChannelsC", TListId::ChannelsC},
+        };
+        for (const auto& [name, list] : kLists) {
+            if (name == key)
+                return list;
+        }
+        return TListId::Settings;
+    }
+
+    void Count(TListId list, std::size_t added, std::size_t removed, std::size_t changed) {
+        if (!m_counts)
+            return;
+        TDiffCounts::TList& c = (*m_counts)[list];
+        c.added += added;
+        c.removed += removed;
+        c.changed += changed;
+    }
+
     // The member of `b` that sits where `memberOfA` sits in `a`: both are stores of the same type, so the
     // member walk over `a` names the matching member of `b` by its offset.
     template <class M>
@@ -427,7 +457,7 @@ private:
     }
 
     template <class T, class FieldsFn>
-    std::vector<int> DiffList(const std::string& heading, std::string_view noun, std::span<const T> a,
+    std::vector<int> DiffList(TListId list, const std::string& heading, std::string_view noun, std::span<const T> a,
                               std::span<const T> b, FieldsFn fields, std::vector<std::string> header = {}) {
         std::vector<TFields> fa(a.size());
         std::vector<TFields> fb(b.size());
@@ -486,6 +516,7 @@ private:
                 added.push_back(Label(noun, j, fb[j]) + " added");
         std::sort(moved.begin(), moved.end());
         std::sort(changed.begin(), changed.end());
+        Count(list, added.size(), removed.size(), moved.size() + changed.size());
 
         std::string summary;
         const auto count = [&summary](std::size_t n, const char* what) {
@@ -515,6 +546,7 @@ private:
     const TDatabase& m_a;
     const TDatabase& m_b;
     std::vector<std::string>& m_out;
+    TDiffCounts* m_counts;
     std::array<std::size_t, 3> m_countA{};
     std::array<std::size_t, 3> m_countB{};
     std::array<std::vector<int>, 3> m_aToB;
@@ -529,6 +561,61 @@ std::vector<std::string> DiffDatabases(const TDatabase& a, const TDatabase& b) {
     Differ differ(a, b, out);
     named::Members(differ, a);
     return out;
+}
+
+bool TDiffCounts::Empty() const {
+    return std::all_of(lists.begin(), lists.end(),
+                       [](const TList& l) { return l.added == 0 && l.removed == 0 && l.changed == 0; });
+}
+
+TDiffCounts CountDifferences(const TDatabase& a, const TDatabase& b) {
+    std::vector<std::string> lines;
+    TDiffCounts counts;
+    Differ differ(a, b, lines, &counts);
+    named::Members(differ, a);
+    return counts;
+}
+
+std::string DiffSummary(const TTextConstants& texts, const TDiffCounts& counts) {
+    if (counts.Empty())
+        return texts.Text(TextId::DiffNone);
+    // The kinds a person tells apart in one line; channels are channels, whichever band they are of.
+    struct TKind {
+        std::initializer_list<TListId> lists;
+        TextId one;
+        TextId many;
+    };
+    static const TKind kKinds[] = {
+        {{TListId::LNBs}, TextId::DiffLNB, TextId::DiffLNBs},
+        {{TListId::Satellites}, TextId::DiffSatellite, TextId::DiffSatellites},
+        {{TListId::Transponders}, TextId::DiffTransponder, TextId::DiffTransponders},
+        {{TListId::ChannelsS, TListId::ChannelsT, TListId::ChannelsC}, TextId::DiffChannel, TextId::DiffChannels},
+        {{TListId::PlansT, TListId::PlansC}, TextId::DiffPlanEntry, TextId::DiffPlanEntries},
+    };
+    std::string line;
+    const auto add = [&line](std::string part) {
+        if (!line.empty())
+            line += ", ";
+        line += part;
+    };
+    const auto amount = [&texts](const char* sign, std::size_t n, const TKind& kind) {
+        return sign + texts.Format(n == 1 ? kind.one : kind.many, {std::to_string(n)});
+    };
+    for (const bool adding : {true, false}) {
+        for (const TKind& kind : kKinds) {
+            std::size_t n = 0;
+            for (const TListId list : kind.lists)
+                n += adding ? counts[list].added : counts[list].removed;
+            if (n > 0)
+                add(amount(adding ? "+" : "\u2212", n, kind));
+        }
+    }
+    std::size_t changed = 0;
+    for (const TDiffCounts::TList& l : counts.lists)
+        changed += l.changed;
+    if (changed > 0)
+        add(texts.Format(TextId::DiffChanged, {std::to_string(changed)}));
+    return line;
 }
 
 } // namespace ix

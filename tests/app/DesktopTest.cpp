@@ -80,6 +80,9 @@ private slots:
         QCOMPARE(paths.LanguageDir(), paths.shareDir);
         QCOMPARE(paths.WorkingCopy(), paths.dataDir + QStringLiteral("/DVB_ZTQ.db6"));
         QCOMPARE(paths.Settings(), paths.dataDir + QStringLiteral("/DVB_ZTQ.ini"));
+        // Recovery files and versions are the user's, wherever the working copy is.
+        QCOMPARE(paths.RecoveryDir(), userDir + QStringLiteral("/recovery"));
+        QCOMPARE(paths.VersionsDir(), userDir + QStringLiteral("/versions"));
         // An installed program never looks at the permissions of its folder.
         QCOMPARE(probed.isEmpty(), installed);
     }

@@ -1,6 +1,8 @@
 // Interface languages: which files are offered, what a switch re-texts, and the template for translators.
 
 #include "EditorFixture.h"
+#include "app/CheckPanel.h"
+#include "app/VersionsDialog.h"
 #include "editor/ImportDialog.h"
 #include "satellite/ChannelDialog.h"
 #include "satellite/LNBDialog.h"
@@ -307,7 +309,8 @@ private slots:
         QStringList sections = parsed.sections.keys();
         sections.sort();
         QCOMPARE(sections, QStringList({"$CONSTANTS", "F_ChannelC", "F_ChannelT", "F_Channels", "F_Check", "F_FreqC",
-                                        "F_FreqT", "F_Import", "F_LNB", "F_SAT", "F_Settings", "F_TP", "f_main"}));
+                                        "F_FreqT", "F_Import", "F_LNB", "F_SAT", "F_Settings", "F_TP", "F_Versions",
+                                        "f_main"}));
     }
 
     // Language files store numbers: the checked-in template shows every number the program uses, so that a
@@ -371,7 +374,8 @@ private slots:
         const QList<QWidget*> windows = {p.window.get(),    p.window->LNBDialog(),     p.window->SATDialog(),
                                          p.window->TPDialog(), p.window->ChannelsDialog(), p.window->SettingsDialog(),
                                          p.window->FreqTDialog(), p.window->FreqCDialog(), p.window->ChannelTDialog(),
-                                         p.window->ChannelCDialog(), p.window->ImportDialog()};
+                                         p.window->ChannelCDialog(), p.window->ImportDialog(),
+                                         p.window->VersionsDialog(), p.window->CheckPanel()};
         // Boxes that list the database's or the system's names, not the program's texts.
         const QStringList dataBoxes = {p.window->LanguageSelector()->objectName(), QStringLiteral("cxCB_FreqPlanT"),
                                        QStringLiteral("cxCB_FreqPlanC")};

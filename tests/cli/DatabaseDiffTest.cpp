@@ -222,4 +222,50 @@ TEST(DatabaseDiff, DeletesAndMovesInBigListsAreFoundExactly) {
     }
 }
 
+// The one line a list of earlier versions shows: additions and removals by kind, then everything changed.
+TEST(DatabaseDiff, TheSummaryCountsWhatTheDiffFinds) {
+    const std::vector<std::pair<Edit, std::string>> table = {
+        {{"nothing", [](TDatabase&) {}, {}}, "no differences"},
+        {{"one channel removed", [](TDatabase& db) { DeleteChannelS(db, 1); }, {}}, "\u22121 channel"},
+        {{"a satellite with its transponders and channels", [](TDatabase& db) { DeleteSatellite(db, 1); }, {}},
+         "\u22121 satellite, \u22122 transponders, \u22123 channels"},
+        {{"added, removed, moved and changed",
+          [](TDatabase& db) {
+              InsertChannelS(db);
+              InsertChannelS(db);
+              InsertPlanEntry(db.FreqPlansC[3]);
+              DeleteTP(db, 5); // takes "TV4" with it
+              MoveChannelS(db, 0, 5);
+              db.ChannelsS[1].AudioPID = 1;
+              db.SettingsGeneral.Volume = 20;
+          },
+          {}},
+         "+2 channels, +1 plan entry, \u22121 transponder, \u22121 channel, 3 changed"},
+        // Channels of every band are channels; a renamed plan is a change of the plan list.
+        {{"other bands",
+          [](TDatabase& db) {
+              db.FreqPlansT[0].Name = NameOf("EU");
+              InsertPlanEntry(db.FreqPlansT[0]);
+              db.ChannelTCount = 1;
+              db.ChannelCCount = 2;
+          },
+          {}},
+         "+3 channels, +1 plan entry, 1 changed"},
+    };
+    const auto a = SmallDb();
+    const TTextConstants texts;
+    for (const auto& [row, summary] : table) {
+        SCOPED_TRACE(row.what);
+        auto b = CopyDb(*a);
+        row.edit(*b);
+        EXPECT_EQ(DiffSummary(texts, CountDifferences(*a, *b)), summary);
+    }
+    // In the language of the texts given.
+    TTextConstants german;
+    german.SetTranslation("DiffChannel", "%1 Sender");
+    auto b = CopyDb(*a);
+    DeleteChannelS(*b, 0);
+    EXPECT_EQ(DiffSummary(german, CountDifferences(*a, *b)), "\u22121 Sender");
+}
+
 } // namespace

@@ -11,7 +11,7 @@
 
 using namespace db;
 
-inline constexpr int kEditKinds = 17;
+inline constexpr int kEditKinds = 18;
 
 // Edit kind `kind` (0 .. kEditKinds - 1) on `db`, with random arguments.
 inline TEdit RandomEdit(RandomDb& rnd, const TDatabase& db, int kind) {
@@ -130,6 +130,11 @@ inline TEdit RandomEdit(RandomDb& rnd, const TDatabase& db, int kind) {
         TSettingsBlocks blocks;
         rnd.Fill(blocks);
         return SettingsEdit(blocks);
+    }
+    case 16: {
+        // An earlier version of the file: a whole other store, spectrum slots and the meter's spare bytes too.
+        std::shared_ptr<TDatabase> other = rnd.Make();
+        return ReplaceStoreEdit(std::move(other));
     }
     default:
         return InsertEdit(db, TListId::ChannelsS);
