@@ -4,6 +4,7 @@
 #include "database/DatabaseFile.h"
 #include "database/Edits.h"
 #include "database/FileIo.h"
+#include "database/FileRead.h"
 #include "database/Versions.h"
 #include "editor/EditorContext.h"
 #include "interchange/DatabaseDiff.h"
@@ -109,7 +110,7 @@ bool TF_Versions::Load(const QString& root, const QString& file) {
     for (const TVersion& v : versions) {
         // A version that is no database is listed all the same, saying why: the user may want to know.
         std::vector<std::uint8_t> bytes;
-        TDbStatus read = ReadFileBytes(v.path, kVersionSizeLimit + 1, bytes);
+        TDbStatus read = ReadFileGuarded(v.path, kVersionSizeLimit, bytes);
         if (read.ok())
             read = ParseDatabase(bytes, *version);
         const std::string differences = read.ok() ? DiffSummary(texts, CountDifferences(m_context.Db(), *version))
@@ -156,7 +157,7 @@ bool TF_Versions::ReadVersion(int row, std::vector<std::uint8_t>& bytes) {
     if (path.isEmpty())
         return false;
     auto check = std::make_unique<TDatabase>();
-    TDbStatus status = ReadFileBytes(LocalPath(path), kVersionSizeLimit + 1, bytes);
+    TDbStatus status = ReadFileGuarded(LocalPath(path), kVersionSizeLimit, bytes);
     if (status.ok())
         status = ParseDatabase(bytes, *check);
     if (status.ok())

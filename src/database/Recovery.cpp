@@ -3,6 +3,7 @@
 #include "database/DataFolder.h"
 #include "database/DatabaseFile.h"
 #include "database/FileIo.h"
+#include "database/FileRead.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -54,7 +55,7 @@ std::string SideFileImage(const std::string& original) {
 // The original named by a side file; empty when the file is missing or not one of ours.
 std::string ReadSideFile(const std::string& path) {
     std::vector<std::uint8_t> bytes;
-    if (!ReadFileBytes(path, 64 * 1024, bytes).ok())
+    if (!ReadFileGuarded(path, 64 * 1024, bytes).ok())
         return {};
     const std::string text(bytes.begin(), bytes.end());
     const std::string header = kRecoveryHeader;
@@ -250,7 +251,7 @@ TRecoveryJudgement JudgeRecoveryOrphan(const TRecoveryOrphan& orphan) {
         return j;
     }
     std::vector<std::uint8_t> image;
-    if (j.problem = ReadFileBytes(orphan.paths.database, kReadLimit, image); !j.problem.ok())
+    if (j.problem = ReadFileGuarded(orphan.paths.database, kReadLimit, image); !j.problem.ok())
         return j;
     auto store = std::make_unique<TDatabase>();
     if (j.problem = ParseDatabase(image, *store); !j.problem.ok())
@@ -262,7 +263,7 @@ TRecoveryJudgement JudgeRecoveryOrphan(const TRecoveryOrphan& orphan) {
             return j;
         }
         std::vector<std::uint8_t> file;
-        if (ReadFileBytes(orphan.original, image.size() + 1, file).ok() && file == image) {
+        if (ReadFileGuarded(orphan.original, image.size(), file).ok() && file == image) {
             j.verdict = TRecoveryVerdict::SameAsFile;
             return j;
         }

@@ -2,6 +2,7 @@
 
 #include "database/DataFolder.h"
 #include "database/FileIo.h"
+#include "database/FileRead.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -70,13 +71,13 @@ TKeptVersion KeepVersion(const std::string& root, const std::string& file, int k
         static_cast<std::uint64_t>(st.st_size) > kVersionSizeLimit)
         return {};
     std::vector<std::uint8_t> bytes;
-    if (TDbStatus s = ReadFileBytes(file, kVersionSizeLimit + 1, bytes); !s.ok())
+    if (TDbStatus s = ReadFileGuarded(file, kVersionSizeLimit, bytes); !s.ok())
         return {s, {}};
 
     std::vector<TVersion> versions = ListVersions(root, file);
     if (!versions.empty() && versions.front().size == bytes.size()) {
         std::vector<std::uint8_t> newest;
-        if (ReadFileBytes(versions.front().path, bytes.size() + 1, newest).ok() && newest == bytes)
+        if (ReadFileGuarded(versions.front().path, bytes.size(), newest).ok() && newest == bytes)
             return {};
     }
 
