@@ -330,8 +330,8 @@ QString Tf_main::LanguageDir() const {
 }
 
 void Tf_main::FormCreate() {
-    // The languages: the built-in one and the files beside the program, found once.
-    m_languages->Discover(LanguageDir());
+    // The languages: the built-in one, the files beside the program and the user's own, found once.
+    m_languages->Discover(m_paths.LanguageDirs());
     {
         const QSignalBlocker quiet(m_language);
         for (int i = 0; i < m_languages->Count(); ++i)

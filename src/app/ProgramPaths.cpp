@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -17,11 +18,18 @@ QString TProgramPaths::WorkingCopy() const {
 }
 
 QString TProgramPaths::Settings() const {
-    return dataDir + QStringLiteral("/DVB_ZTQ.ini");
+    return configDir + QStringLiteral("/DVB_ZTQ.ini");
 }
 
 QString TProgramPaths::Help() const {
     return shareDir + QStringLiteral("/help.pdf");
+}
+
+QStringList TProgramPaths::LanguageDirs() const {
+    QStringList dirs{shareDir};
+    if (!userLanguageDir.isEmpty() && QDir(userLanguageDir) != QDir(shareDir))
+        dirs << userLanguageDir;
+    return dirs;
 }
 
 QString InstalledShareFromBin() {
@@ -30,12 +38,14 @@ QString InstalledShareFromBin() {
 
 TProgramPaths DecideProgramPaths(const TPathEnvironment& environment) {
     const QString exeDir = environment.executableDir;
+    const QString userData = environment.userDataDir;
+    const QString userConfig = environment.userConfigDir.isEmpty() ? userData : environment.userConfigDir;
     const QString installedShare = QDir::cleanPath(exeDir + u'/' + InstalledShareFromBin());
     if (QFileInfo(installedShare).isDir())
-        return {environment.userDataDir, installedShare};
+        return {userData, installedShare, userConfig, userData};
     if (environment.writable(exeDir))
-        return TProgramPaths::InOneFolder(exeDir);
-    return {environment.userDataDir, exeDir};
+        return {exeDir, exeDir, exeDir, userData};
+    return {userData, exeDir, userConfig, userData};
 }
 
 namespace {
@@ -49,12 +59,18 @@ bool CanCreateFileIn(const QString& dir) {
 } // namespace
 
 TProgramPaths ProgramPaths() {
-    const TPathEnvironment environment{QCoreApplication::applicationDirPath(),
-                                       QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
-                                       &CanCreateFileIn};
+    const TPathEnvironment environment{
+        QCoreApplication::applicationDirPath(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+        &CanCreateFileIn, QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)};
     TProgramPaths paths = DecideProgramPaths(environment);
-    // The user's data folder does not exist before the first start.
+    // The user's folders do not exist before the first start.
     QDir().mkpath(paths.dataDir);
+    QDir().mkpath(paths.configDir);
+    // Earlier versions kept the settings beside the working copy: a user's window size and language move
+    // along once.
+    const QString earlier = paths.dataDir + QStringLiteral("/DVB_ZTQ.ini");
+    if (paths.configDir != paths.dataDir && !QFileInfo::exists(paths.Settings()) && QFileInfo::exists(earlier))
+        QFile::rename(earlier, paths.Settings());
     return paths;
 }
 

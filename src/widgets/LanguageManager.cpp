@@ -47,12 +47,16 @@ TLanguageManager::~TLanguageManager() {
         QCoreApplication::removeTranslator(m_qtTexts.get());
 }
 
-void TLanguageManager::Discover(const QString& dir) {
+void TLanguageManager::Discover(const QStringList& dirs) {
     m_languages.resize(1);
-    const QStringList files = QDir(dir).entryList({QStringLiteral("*.lng")}, QDir::Files | QDir::Readable,
-                                                  QDir::Name); // "later" means later in name order
-    for (const QString& name : files) {
-        const QString path = QDir(dir).filePath(name);
+    QStringList paths;
+    for (const QString& dir : dirs) {
+        const QStringList files = QDir(dir).entryList({QStringLiteral("*.lng")}, QDir::Files | QDir::Readable,
+                                                      QDir::Name); // "later" means later in name order
+        for (const QString& name : files)
+            paths << QDir(dir).filePath(name);
+    }
+    for (const QString& path : paths) {
         const std::optional<TLanguageFile> file = TLanguageFile::Read(path, true);
         const int id = file ? file->LanguageId() : 0;
         if (id <= 0 || id > 0xFFFF || id == kBuiltIn)

@@ -69,17 +69,23 @@ private slots:
         if (installed)
             QVERIFY(QDir().mkpath(shareDir));
         const QString userDir = prefix.filePath(QStringLiteral("home/.local/share/ztq-editor"));
+        const QString configDir = prefix.filePath(QStringLiteral("home/.config/ztq-editor"));
         QStringList probed;
-        const TProgramPaths paths = DecideProgramPaths({exeDir, userDir, [&](const QString& dir) {
+        const TProgramPaths paths = DecideProgramPaths({exeDir, userDir,
+                                                        [&](const QString& dir) {
                                                             probed << dir;
                                                             return writable;
-                                                        }});
+                                                        },
+                                                        configDir});
         QCOMPARE(paths.dataDir, data == "exe" ? exeDir : userDir);
         QCOMPARE(paths.shareDir, share == "exe" ? exeDir : shareDir);
         QCOMPARE(paths.Help(), paths.shareDir + QStringLiteral("/help.pdf"));
         QCOMPARE(paths.LanguageDir(), paths.shareDir);
+        // The user's own language files come after the shipped ones, so that they win.
+        QCOMPARE(paths.LanguageDirs(), QStringList({paths.shareDir, userDir}));
         QCOMPARE(paths.WorkingCopy(), paths.dataDir + QStringLiteral("/DVB_ZTQ.db6"));
-        QCOMPARE(paths.Settings(), paths.dataDir + QStringLiteral("/DVB_ZTQ.ini"));
+        // The settings follow the working copy: beside the program, or in the user's configuration folder.
+        QCOMPARE(paths.Settings(), (data == "exe" ? exeDir : configDir) + QStringLiteral("/DVB_ZTQ.ini"));
         // An installed program never looks at the permissions of its folder.
         QCOMPARE(probed.isEmpty(), installed);
     }
