@@ -43,6 +43,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -794,6 +795,31 @@ void Tf_main::OpenDatabase(const QString& path) {
     }
     m_loadedPath = path;
     UpdateTitle();
+}
+
+void Tf_main::OpenHandedFile(const QString& path) {
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+    if (path.isEmpty())
+        return;
+    // An open dialog or question belongs to the store the file would replace: the file waits for it.
+    if (QApplication::activeModalWidget()) {
+        auto* wait = new QTimer(this);
+        connect(wait, &QTimer::timeout, this, [this, path, wait] {
+            if (QApplication::activeModalWidget())
+                return;
+            wait->stop();
+            wait->deleteLater();
+            if (SaveChangesPrompt())
+                OpenDatabase(path);
+        });
+        wait->start(200);
+        return;
+    }
+    if (SaveChangesPrompt())
+        OpenDatabase(path);
 }
 
 Tf_main::SaveResult Tf_main::dxBLB_SaveClick() {

@@ -213,6 +213,8 @@ enum class TextId {
     NumberNotWhole,
     NumberTooPrecise,
     NumberOutOfRange,
+    // One editor at a time
+    EditorAlreadyRunning,
 };
 
 struct TTextConstant {
@@ -436,6 +438,10 @@ inline constexpr auto kTextConstants = std::to_array<TTextConstant>({
     {TextId::NumberNotWhole, "NumberNotWhole", "'%1' is not a whole number: this field takes no decimals."},
     {TextId::NumberTooPrecise, "NumberTooPrecise", "'%1' has too many decimals: this field takes at most %2."},
     {TextId::NumberOutOfRange, "NumberOutOfRange", "'%1' is out of range: enter a number from %2 to %3."},
+    // One editor at a time
+    {TextId::EditorAlreadyRunning, "EditorAlreadyRunning",
+     "Another ZTQ PC Editor is using the working copy\n%1\nbut does not answer. Two editors would overwrite each "
+     "other's changes, so this one does not start. Switch to the running editor, or close it and start again."},
 });
 
 class TTextConstants {
