@@ -29,7 +29,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
@@ -37,6 +36,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
@@ -948,8 +948,25 @@ void Tf_main::Help() {
         m_prompter.Inform(this, {}, Message(TextId::HelpNotFound, {path}));
         return;
     }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    // The desktop's opener is run here rather than through QDesktopServices, which reports success even
+    // when xdg-open finds no viewer (it exits 3). It runs on its own: the window never waits for it.
+    auto* opener = new QProcess(this);
+    const auto noViewer = [this, opener, path] {
+        opener->deleteLater();
         m_prompter.Inform(this, {}, Message(TextId::HelpNoViewer, {path}));
+    };
+    connect(opener, &QProcess::errorOccurred, this, [noViewer](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) // nothing else follows; a crash is seen by `finished`
+            noViewer();
+    });
+    connect(opener, &QProcess::finished, this, [opener, noViewer](int code, QProcess::ExitStatus status) {
+        if (status != QProcess::NormalExit || code != 0)
+            noViewer();
+        else
+            opener->deleteLater();
+    });
+    opener->setProcessChannelMode(QProcess::ForwardedChannels);
+    opener->start(QStringLiteral("xdg-open"), {path});
 }
 
 void Tf_main::About() {

@@ -2,12 +2,14 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -77,7 +79,8 @@ TSingleInstance::Role TSingleInstance::Start(const QString& file) {
     owner.connectToServer(m_socketPath);
     if (!owner.waitForConnected(kConnectMs))
         return Role::Refused;
-    owner.write(file.toUtf8() + '\n');
+    // Ended by a NUL, the one byte no path holds.
+    owner.write(QFile::encodeName(file) + '\0');
     if (!owner.waitForBytesWritten(kConnectMs))
         return Role::Refused;
     QByteArray answer;
@@ -106,13 +109,16 @@ void TSingleInstance::Listen() {
 
 void TSingleInstance::Serve(QLocalSocket* peer) {
     connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-    connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
-        if (!peer->canReadLine()) {
-            if (peer->bytesAvailable() > kMaxRequest)
+    auto request = std::make_shared<QByteArray>();
+    connect(peer, &QLocalSocket::readyRead, this, [this, peer, request] {
+        *request += peer->readAll();
+        const qsizetype end = request->indexOf('\0');
+        if (end < 0) {
+            if (request->size() > kMaxRequest)
                 peer->abort();
             return;
         }
-        const QString file = QString::fromUtf8(peer->readLine()).chopped(1);
+        const QString file = QFile::decodeName(request->left(end));
         peer->write(kAnswer);
         peer->flush();
         peer->disconnectFromServer();

@@ -75,7 +75,7 @@ private slots:
         QCOMPARE(first.Start({}), Role::Owner);
         QVERIFY(QFile::exists(first.SocketPath()));
 
-        const QString file = dir.filePath(QStringLiteral("from the file manager \u00E4.db6"));
+        const QString file = dir.filePath(QStringLiteral("from the file\nmanager \u00E4.db6"));
         QCOMPARE(SecondStart(workingCopy, runtime, file), Role::HandedOver);
         QCOMPARE(SecondStart(workingCopy, runtime, {}), Role::HandedOver); // no file: only come forward
         QTRY_COMPARE(handed, QStringList({file, QString()}));
