@@ -1,7 +1,13 @@
 // Interface languages: which files are offered, what a switch re-texts, and the template for translators.
 
 #include "EditorFixture.h"
+#include "satellite/ChannelDialog.h"
 #include "satellite/LNBDialog.h"
+#include "satellite/SatDialog.h"
+#include "satellite/TPDialog.h"
+#include "settings/SettingsDialog.h"
+#include "terrestrial_cable/BandChannelDialog.h"
+#include "terrestrial_cable/FreqDialog.h"
 #include "satellite/SatellitePages.h"
 #include "widgets/CustomFilterDialog.h"
 #include "widgets/FormTexts.h"
@@ -9,7 +15,10 @@
 #include "widgets/LanguageFile.h"
 #include "widgets/LanguageManager.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -60,6 +69,30 @@ const QByteArray kGerman = "\xEF\xBB\xBF; Deutsch\n"
                            "ck\n"
                            "DelChan1=Ausgew\xC3\xA4hlte Kan\xC3\xA4le l\xC3\xB6schen?\n"
                            "Caption=DVB-Editor -\n";
+
+// A language in which every text of the template is marked and a good deal longer than the English one (as
+// Russian or German run): a text on screen without the marks has no key a translator could change.
+QByteArray PseudoLanguage(const QString& templateText) {
+    const TLanguageFile english = TLanguageFile::Parse(templateText.toUtf8());
+    QString out = QStringLiteral("LANGID=1049\n");
+    for (auto section = english.sections.cbegin(); section != english.sections.cend(); ++section) {
+        out += u'[' + section.key() + QStringLiteral("]\n");
+        for (auto text = section.value().cbegin(); text != section.value().cend(); ++text) {
+            const bool shortcut = section.key() == QStringLiteral("f_main") && text.key().toInt() >= 1500;
+            QStringList items = text.value().split(u'\n');
+            for (QString& item : items) {
+                if (!shortcut && !item.isEmpty())
+                    item = u'\u2039' + item + QString(item.size() / 3, u'\u0436') + u'\u203A';
+            }
+            out += text.key() + u'=' + EscapeLngValue(items.join(u'\n')) + u'\n';
+        }
+    }
+    return out.toUtf8();
+}
+
+bool HasLetters(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+}
 
 } // namespace
 
@@ -291,6 +324,64 @@ private slots:
         }
         QCOMPARE(after.sections.value("f_main").value("1190"), QStringLiteral("New Command"));
         QCOMPARE(after.sections.value("f_main").value("1590"), QStringLiteral("Ctrl+K"));
+    }
+
+    // Every text the window and its dialogs show comes from a key: under a language that marks every key's
+    // text, no caption, button, column, item or title is left unmarked. Data (names in the grids, the
+    // language names) is not a text of the program and is not looked at.
+    void everyShownTextHasAKey() {
+        TEditorFixture e;
+        e.Start();
+        WriteFile(e.Path("pseudo.lng"), PseudoLanguage(e.window->Languages().Template()));
+        TEditorFixture p;
+        QFile::copy(e.Path("pseudo.lng"), p.Path("pseudo.lng"));
+        p.StartWith(*FixtureStore());
+        p.window->LanguageSelector()->setCurrentIndex(1);
+        QCOMPARE(p.window->Languages().CurrentId(), 1049);
+
+        QStringList unkeyed;
+        const auto check = [&](const QString& where, const QString& text) {
+            if (HasLetters(text) && !text.contains(u'\u2039'))
+                unkeyed << where + QStringLiteral(": ") + text;
+        };
+        const QList<QWidget*> windows = {p.window.get(),    p.window->LNBDialog(),     p.window->SATDialog(),
+                                         p.window->TPDialog(), p.window->ChannelsDialog(), p.window->SettingsDialog(),
+                                         p.window->FreqTDialog(), p.window->FreqCDialog(), p.window->ChannelTDialog(),
+                                         p.window->ChannelCDialog()};
+        // Boxes that list the database's or the system's names, not the program's texts.
+        const QStringList dataBoxes = {p.window->LanguageSelector()->objectName(), QStringLiteral("cxCB_FreqPlanT"),
+                                       QStringLiteral("cxCB_FreqPlanC")};
+        QList<QWidget*> widgets;
+        for (QWidget* w : windows) {
+            check(w->objectName() + QStringLiteral(" title"), w->windowTitle());
+            widgets << w << w->findChildren<QWidget*>();
+        }
+        for (QWidget* w : std::as_const(widgets)) {
+            const QString where = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                                            : w->objectName();
+            if (auto* label = qobject_cast<QLabel*>(w))
+                check(where, label->text());
+            else if (auto* button = qobject_cast<QAbstractButton*>(w))
+                check(where, button->text());
+            else if (auto* group = qobject_cast<QGroupBox*>(w))
+                check(where, group->title());
+            else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
+                for (int i = 0; i < tabs->count(); ++i)
+                    check(where, tabs->tabText(i));
+            } else if (auto* combo = qobject_cast<QComboBox*>(w); combo && !combo->isEditable() &&
+                                                                  !dataBoxes.contains(where)) {
+                for (int i = 0; i < combo->count(); ++i)
+                    check(where, combo->itemText(i));
+            } else if (auto* grid = qobject_cast<TGridView*>(w)) {
+                for (int c = 0; c < grid->ColumnCount(); ++c)
+                    check(where, grid->Column(c).caption);
+            }
+            for (QAction* action : w->actions()) {
+                check(where + QStringLiteral(" action"), action->text());
+                check(where + QStringLiteral(" hint"), action->toolTip());
+            }
+        }
+        QVERIFY2(unkeyed.isEmpty(), qPrintable(unkeyed.join(u'\n')));
     }
 
     // The files the program ships with: every text of the template translated, and every drop-down list
