@@ -32,7 +32,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
@@ -40,12 +39,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -364,8 +365,8 @@ QString Tf_main::LanguageDir() const {
 }
 
 void Tf_main::FormCreate() {
-    // The languages: the built-in one and the files beside the program, found once.
-    m_languages->Discover(LanguageDir());
+    // The languages: the built-in one, the files beside the program and the user's own, found once.
+    m_languages->Discover(m_paths.LanguageDirs());
     {
         const QSignalBlocker quiet(m_language);
         for (int i = 0; i < m_languages->Count(); ++i)
@@ -866,6 +867,31 @@ void Tf_main::OpenDatabase(const QString& path) {
     UpdateTitle();
 }
 
+void Tf_main::OpenHandedFile(const QString& path) {
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+    if (path.isEmpty())
+        return;
+    // An open dialog or question belongs to the store the file would replace: the file waits for it.
+    if (QApplication::activeModalWidget()) {
+        auto* wait = new QTimer(this);
+        connect(wait, &QTimer::timeout, this, [this, path, wait] {
+            if (QApplication::activeModalWidget())
+                return;
+            wait->stop();
+            wait->deleteLater();
+            if (SaveChangesPrompt())
+                OpenDatabase(path);
+        });
+        wait->start(200);
+        return;
+    }
+    if (SaveChangesPrompt())
+        OpenDatabase(path);
+}
+
 Tf_main::SaveResult Tf_main::dxBLB_SaveClick() {
     // The errors the check finds are offered for a look first; the save is never refused for them.
     if (!m_check->OfferBeforeSave())
@@ -1001,8 +1027,25 @@ void Tf_main::Help() {
         m_prompter.Inform(this, {}, Message(TextId::HelpNotFound, {path}));
         return;
     }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    // The desktop's opener is run here rather than through QDesktopServices, which reports success even
+    // when xdg-open finds no viewer (it exits 3). It runs on its own: the window never waits for it.
+    auto* opener = new QProcess(this);
+    const auto noViewer = [this, opener, path] {
+        opener->deleteLater();
         m_prompter.Inform(this, {}, Message(TextId::HelpNoViewer, {path}));
+    };
+    connect(opener, &QProcess::errorOccurred, this, [noViewer](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) // nothing else follows; a crash is seen by `finished`
+            noViewer();
+    });
+    connect(opener, &QProcess::finished, this, [opener, noViewer](int code, QProcess::ExitStatus status) {
+        if (status != QProcess::NormalExit || code != 0)
+            noViewer();
+        else
+            opener->deleteLater();
+    });
+    opener->setProcessChannelMode(QProcess::ForwardedChannels);
+    opener->start(QStringLiteral("xdg-open"), {path});
 }
 
 void Tf_main::About() {

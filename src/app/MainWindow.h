@@ -126,6 +126,10 @@ public:
     // messages for a file that is refused or cannot be read. Also the entry for a file named on the
     // command line (how a file manager opens a .db6), run after the working copy was read.
     void OpenDatabase(const QString& path);
+    // A file handed over by a second start of the editor (a file manager opening a .db6): the window comes
+    // to the front, and the file is opened as Load Database opens it, after the question to save this
+    // window's changes. An empty path only brings the window forward.
+    void OpenHandedFile(const QString& path);
     SaveResult dxBLB_SaveClick();
     // The language selector changed: switch the interface language.
     void cxCB_LangPropertiesChange();

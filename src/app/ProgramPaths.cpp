@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -17,7 +18,7 @@ QString TProgramPaths::WorkingCopy() const {
 }
 
 QString TProgramPaths::Settings() const {
-    return dataDir + QStringLiteral("/DVB_ZTQ.ini");
+    return configDir + QStringLiteral("/DVB_ZTQ.ini");
 }
 
 QString TProgramPaths::Help() const {
@@ -37,18 +38,27 @@ QString TProgramPaths::VersionsDir() const {
     return UserDir() + QStringLiteral("/versions");
 }
 
+QStringList TProgramPaths::LanguageDirs() const {
+    QStringList dirs{shareDir};
+    if (!userLanguageDir.isEmpty() && QDir(userLanguageDir) != QDir(shareDir))
+        dirs << userLanguageDir;
+    return dirs;
+}
+
 QString InstalledShareFromBin() {
     return QStringLiteral(ZTQ_SHARE_FROM_BIN);
 }
 
 TProgramPaths DecideProgramPaths(const TPathEnvironment& environment) {
     const QString exeDir = environment.executableDir;
+    const QString userData = environment.userDataDir;
+    const QString userConfig = environment.userConfigDir.isEmpty() ? userData : environment.userConfigDir;
     const QString installedShare = QDir::cleanPath(exeDir + u'/' + InstalledShareFromBin());
     if (QFileInfo(installedShare).isDir())
-        return {environment.userDataDir, installedShare, environment.userDataDir};
+        return {userData, installedShare, userConfig, userData, userData};
     if (environment.writable(exeDir))
-        return {exeDir, exeDir, environment.userDataDir};
-    return {environment.userDataDir, exeDir, environment.userDataDir};
+        return {exeDir, exeDir, exeDir, userData, userData};
+    return {userData, exeDir, userConfig, userData, userData};
 }
 
 namespace {
@@ -62,12 +72,18 @@ bool CanCreateFileIn(const QString& dir) {
 } // namespace
 
 TProgramPaths ProgramPaths() {
-    const TPathEnvironment environment{QCoreApplication::applicationDirPath(),
-                                       QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
-                                       &CanCreateFileIn};
+    const TPathEnvironment environment{
+        QCoreApplication::applicationDirPath(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+        &CanCreateFileIn, QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)};
     TProgramPaths paths = DecideProgramPaths(environment);
-    // The user's data folder does not exist before the first start.
+    // The user's folders do not exist before the first start.
     QDir().mkpath(paths.dataDir);
+    QDir().mkpath(paths.configDir);
+    // Earlier versions kept the settings beside the working copy: a user's window size and language move
+    // along once.
+    const QString earlier = paths.dataDir + QStringLiteral("/DVB_ZTQ.ini");
+    if (paths.configDir != paths.dataDir && !QFileInfo::exists(paths.Settings()) && QFileInfo::exists(earlier))
+        QFile::rename(earlier, paths.Settings());
     return paths;
 }
 

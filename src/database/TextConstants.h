@@ -336,6 +336,8 @@ enum class TextId {
     DiffChannels,
     DiffPlanEntry,
     DiffPlanEntries,
+    // One editor at a time
+    EditorAlreadyRunning,
 };
 
 struct TTextConstant {
@@ -696,6 +698,10 @@ inline constexpr auto kTextConstants = std::to_array<TTextConstant>({
     {TextId::DiffChannels, "DiffChannels", "%1 channels"},
     {TextId::DiffPlanEntry, "DiffPlanEntry", "%1 plan entry"},
     {TextId::DiffPlanEntries, "DiffPlanEntries", "%1 plan entries"},
+    // One editor at a time
+    {TextId::EditorAlreadyRunning, "EditorAlreadyRunning",
+     "Another ZTQ PC Editor is using the working copy\n%1\nbut does not answer. Two editors would overwrite each "
+     "other's changes, so this one does not start. Switch to the running editor, or close it and start again."},
 });
 
 class TTextConstants {

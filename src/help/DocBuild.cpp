@@ -1,12 +1,15 @@
 // Build-time tool for what ships beside the program and is made from sources, with Qt alone:
 //   ztq-docbuild pdf GUIDE.md OUT.pdf [IMAGE_DIR...]
-//                                                 the user guide as a PDF (QTextDocument + QPdfWriter);
-//                                                 images are looked up beside the guide, then in IMAGE_DIRs
+//                                                 the user guide as a PDF (QTextDocument + QPdfWriter)
+//                                                 with linked contents and bookmarks; images are looked
+//                                                 up beside the guide, then in IMAGE_DIRs
 //   ztq-docbuild icons ICON.svg OUT_DIR NAME SIZE...
 //                                                 the application icon as PNGs in a hicolor tree:
 //                                                 OUT_DIR/<SIZE>x<SIZE>/apps/NAME.png
 // Exits with 1 and a message on standard error when anything is missing, so that a broken guide breaks
 // the build instead of shipping with holes.
+
+#include "help/PdfNavigation.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
@@ -93,6 +96,8 @@ class GuideRenderer {
 public:
     GuideRenderer(QStringList imageDirs, QPdfWriter& writer);
     bool Render(const QString& markdown, QString* error);
+    // The chapters and sections with where they start, for the PDF's outline and the contents' links.
+    const std::vector<help::TPdfBookmark>& RenderedBookmarks() const { return m_bookmarks; }
 
 private:
     double BodyWidth() const { return m_page.width() - Points(kMarginLeft + kMarginRight); }
@@ -108,6 +113,7 @@ private:
     int PageOf(int position) const;
     std::vector<int> HeadingPages() const;
     bool Paint();
+    std::vector<help::TPdfBookmark> Bookmarks() const;
 
     QStringList m_imageDirs;
     QPdfWriter& m_writer;
@@ -115,6 +121,7 @@ private:
     std::unique_ptr<QTextDocument> m_doc; // the latest build
     QSizeF m_page;                        // one page in device units
     QString m_title;
+    std::vector<help::TPdfBookmark> m_bookmarks; // of the document painted
 };
 
 GuideRenderer::GuideRenderer(QStringList imageDirs, QPdfWriter& writer)
@@ -146,6 +153,7 @@ bool GuideRenderer::Render(const QString& markdown, QString* error) {
         }
         const std::vector<int> laidOut = HeadingPages();
         if (laidOut == pages) {
+            m_bookmarks = Bookmarks();
             if (Paint())
                 return true;
             *error = QStringLiteral("cannot write the PDF");
@@ -349,6 +357,9 @@ void GuideRenderer::InsertContents(const std::vector<int>& pages) {
         QTextCharFormat chars;
         chars.setFontPointSize(9.5);
         chars.setFontWeight(h.level == 2 ? QFont::Bold : QFont::Normal);
+        // A link to the heading: the PDF gets its destination afterwards (see PdfNavigation.h).
+        chars.setAnchor(true);
+        chars.setAnchorHref(help::DestinationAnchor(static_cast<int>(k)));
         cursor.insertBlock(entry, chars);
         const QString page = k < pages.size() ? QString::number(pages[k]) : QStringLiteral("000");
         cursor.insertText(h.text + u'\t' + page, chars);
@@ -393,6 +404,19 @@ std::vector<int> GuideRenderer::HeadingPages() const {
     return pages;
 }
 
+std::vector<help::TPdfBookmark> GuideRenderer::Bookmarks() const {
+    const double paperHeight = m_writer.pageLayout().fullRectPoints().height();
+    std::vector<help::TPdfBookmark> bookmarks;
+    for (const Heading& h : Headings()) {
+        const int page = PageOf(h.position);
+        const double top = m_doc->documentLayout()->blockBoundingRect(m_doc->findBlock(h.position)).top();
+        // Device units from the page's top to points from its bottom, with a little room above the title.
+        const double fromTop = (top - page * m_page.height()) * 72.0 / kResolution;
+        bookmarks.push_back({h.level - 1, h.text, {page, std::min(paperHeight, paperHeight - fromTop + 6)}});
+    }
+    return bookmarks;
+}
+
 bool GuideRenderer::Paint() {
     m_writer.setTitle(m_title.isEmpty() ? kProgramName : m_title);
     m_writer.setCreator(kProgramName);
@@ -435,6 +459,7 @@ int Guide(const QStringList& args) {
     const QString target = args[1];
     const QString temporary = target + QStringLiteral(".part");
     QString error;
+    std::vector<help::TPdfBookmark> bookmarks;
     {
         QPdfWriter writer(temporary);
         GuideRenderer renderer(QStringList{QFileInfo(args[0]).absolutePath()} + args.mid(2), writer);
@@ -442,6 +467,11 @@ int Guide(const QStringList& args) {
             QFile::remove(temporary);
             return Fail(error);
         }
+        bookmarks = renderer.RenderedBookmarks();
+    } // the writer finishes the file here
+    if (!help::AddNavigation(temporary, bookmarks, &error)) {
+        QFile::remove(temporary);
+        return Fail(error);
     }
     QFile::remove(target);
     if (!QFile::rename(temporary, target))

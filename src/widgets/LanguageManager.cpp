@@ -49,18 +49,22 @@ TLanguageManager::~TLanguageManager() {
         QCoreApplication::removeTranslator(m_qtTexts.get());
 }
 
-void TLanguageManager::Discover(const QString& dir) {
+void TLanguageManager::Discover(const QStringList& dirs) {
     m_languages.resize(1);
     // Every name that ends in .lng, pipes and links included: what cannot be used is said on standard
     // error, not silently left out (nor waited on).
-    const QStringList files = QDir(dir).entryList({QStringLiteral("*.lng")}, QDir::Files | QDir::System,
-                                                  QDir::Name); // "later" means later in name order
+    QStringList paths;
+    for (const QString& dir : dirs) {
+        const QStringList files = QDir(dir).entryList({QStringLiteral("*.lng")}, QDir::Files | QDir::System,
+                                                      QDir::Name); // "later" means later in name order
+        for (const QString& name : files)
+            paths << QDir(dir).filePath(name);
+    }
     const auto skipped = [this](const QString& path, const std::string& why) {
         qWarning().noquote() << QString::fromStdString(
             m_constants.Format(TextId::LanguageFileSkipped, {QFile::encodeName(path).toStdString(), why}));
     };
-    for (const QString& name : files) {
-        const QString path = QDir(dir).filePath(name);
+    for (const QString& path : paths) {
         QString error;
         const std::optional<TLanguageFile> file = TLanguageFile::Read(path, true, &error);
         if (!file) {

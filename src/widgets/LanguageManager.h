@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -38,10 +39,10 @@ public:
     explicit TLanguageManager(TTextConstants& constants, QObject* parent = nullptr);
     ~TLanguageManager() override;
 
-    // Finds "*.lng" directly in `dir`, in file-name order; a file without a usable LANGID (missing, not a
-    // number, 0) or with 1033 is not listed, and a later file with an identifier seen before replaces the
-    // earlier one in its place.
-    void Discover(const QString& dir);
+    // Finds "*.lng" directly in each of `dirs`, folder by folder, in file-name order; a file without a usable
+    // LANGID (missing, not a number, 0) or with 1033 is not listed, and a later file with an identifier seen
+    // before replaces the earlier one in its place (so a user's folder after the program's overrides it).
+    void Discover(const QStringList& dirs);
     // Entry 0 is the built-in language.
     int Count() const { return static_cast<int>(m_languages.size()); }
     int Id(int index) const { return m_languages.at(static_cast<std::size_t>(index)).id; }

@@ -4,7 +4,6 @@
 #include "app/ProgramPaths.h"
 #include "satellite/SatellitePages.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,15 +23,6 @@ QByteArray ReadAll(const QString& path) {
 }
 
 } // namespace
-
-// Stands in for the desktop's PDF viewer: records what Help asked it to open.
-class TViewer : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void Open(const QUrl& url) { opened << url; }
-};
 
 class DesktopTest : public QObject {
     Q_OBJECT
@@ -69,17 +59,23 @@ private slots:
         if (installed)
             QVERIFY(QDir().mkpath(shareDir));
         const QString userDir = prefix.filePath(QStringLiteral("home/.local/share/ztq-editor"));
+        const QString configDir = prefix.filePath(QStringLiteral("home/.config/ztq-editor"));
         QStringList probed;
-        const TProgramPaths paths = DecideProgramPaths({exeDir, userDir, [&](const QString& dir) {
+        const TProgramPaths paths = DecideProgramPaths({exeDir, userDir,
+                                                        [&](const QString& dir) {
                                                             probed << dir;
                                                             return writable;
-                                                        }});
+                                                        },
+                                                        configDir});
         QCOMPARE(paths.dataDir, data == "exe" ? exeDir : userDir);
         QCOMPARE(paths.shareDir, share == "exe" ? exeDir : shareDir);
         QCOMPARE(paths.Help(), paths.shareDir + QStringLiteral("/help.pdf"));
         QCOMPARE(paths.LanguageDir(), paths.shareDir);
+        // The user's own language files come after the shipped ones, so that they win.
+        QCOMPARE(paths.LanguageDirs(), QStringList({paths.shareDir, userDir}));
         QCOMPARE(paths.WorkingCopy(), paths.dataDir + QStringLiteral("/DVB_ZTQ.db6"));
-        QCOMPARE(paths.Settings(), paths.dataDir + QStringLiteral("/DVB_ZTQ.ini"));
+        // The settings follow the working copy: beside the program, or in the user's configuration folder.
+        QCOMPARE(paths.Settings(), (data == "exe" ? exeDir : configDir) + QStringLiteral("/DVB_ZTQ.ini"));
         // Recovery files and versions are the user's, wherever the working copy is.
         QCOMPARE(paths.RecoveryDir(), userDir + QStringLiteral("/recovery"));
         QCOMPARE(paths.VersionsDir(), userDir + QStringLiteral("/versions"));
@@ -175,20 +171,53 @@ private slots:
         QVERIFY(e.prompter.Idle());
     }
 
-    // Help hands the guide to the desktop (which opens it with the user's PDF viewer) and says nothing.
-    void helpOpensTheGuideWithTheDesktop() {
+    // Help runs the desktop's opener, xdg-open, on the guide, and says nothing when it opened; when there is
+    // no viewer (xdg-open exits 3) or no opener at all, the user is told, with the guide's path.
+    void helpOpensTheGuideOrSaysWhyNot_data() {
+        QTest::addColumn<QByteArray>("opener"); // the stand-in's script; empty: none in PATH
+        QTest::addColumn<bool>("told");
+        QTest::newRow("viewer") << QByteArray("#!/bin/sh\nprintf '%s' \"$*\" > \"$0.args\"\n") << false;
+        QTest::newRow("no viewer") << QByteArray("#!/bin/sh\nprintf '%s' \"$*\" > \"$0.args\"\nexit 3\n") << true;
+        QTest::newRow("no opener") << QByteArray() << true;
+    }
+    void helpOpensTheGuideOrSaysWhyNot() {
+        QFETCH(QByteArray, opener);
+        QFETCH(bool, told);
         Editor e;
-        QFile pdf(e.Path(QStringLiteral("help.pdf")));
+        const QString guide = e.Path(QStringLiteral("help.pdf"));
+        QFile pdf(guide);
         QVERIFY(pdf.open(QIODevice::WriteOnly));
         pdf.write("%PDF-1.4\n");
         pdf.close();
+        const QString bin = e.Path(QStringLiteral("bin"));
+        QVERIFY(QDir().mkpath(bin));
+        const QString standIn = bin + QStringLiteral("/xdg-open");
+        if (!opener.isEmpty()) {
+            QFile script(standIn);
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write(opener);
+            script.close();
+            QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        const QByteArray path = qgetenv("PATH");
+        // "no opener": only the empty folder is searched.
+        qputenv("PATH", opener.isEmpty() ? bin.toLocal8Bit() : bin.toLocal8Bit() + ':' + path);
         e.Start();
-        TViewer viewer;
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &viewer, "Open");
         e.Action("dxBarLargeButton2")->trigger();
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        QCOMPARE(viewer.opened, QList<QUrl>({QUrl::fromLocalFile(e.Path(QStringLiteral("help.pdf")))}));
-        QVERIFY(e.prompter.informs.isEmpty());
+        qputenv("PATH", path);
+        if (told) {
+            QTRY_COMPARE(e.prompter.informs,
+                         QStringList({QStringLiteral("No program could open the help document:\n") + guide}));
+        } else {
+            QTRY_VERIFY(QFile::exists(standIn + QStringLiteral(".args")));
+            QTest::qWait(200); // time to say something, if it would
+            QVERIFY(e.prompter.informs.isEmpty());
+        }
+        if (!opener.isEmpty()) {
+            QFile args(standIn + QStringLiteral(".args"));
+            QVERIFY(args.open(QIODevice::ReadOnly));
+            QCOMPARE(QString::fromLocal8Bit(args.readAll()), guide);
+        }
     }
 };
 

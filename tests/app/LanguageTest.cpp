@@ -141,6 +141,24 @@ private slots:
         QCOMPARE(ShownTitle(*e.window), QStringLiteral("Neu"));
     }
 
+    // A user who cannot write the program's folder adds a language in the user's own folder; a file of a
+    // language the program ships replaces the shipped one there.
+    void theUsersFolderAddsAndOverridesLanguages() {
+        TEditorFixture e;
+        QVERIFY(QDir(e.dir.path()).mkpath(QStringLiteral("share")) &&
+                QDir(e.dir.path()).mkpath(QStringLiteral("user")));
+        WriteFile(e.Path("share/german.lng"), "LANGID=1031\n[f_main]\n1=Geliefert\n");
+        WriteFile(e.Path("share/french.lng"), "LANGID=1036\n");
+        WriteFile(e.Path("user/a_mine.lng"), "LANGID=1031\n[f_main]\n1=Meins\n");
+        WriteFile(e.Path("user/turkish.lng"), "LANGID=1055\n");
+        e.Start(TProgramPaths{e.dir.path(), e.Path("share"), e.dir.path(), e.Path("user"), e.dir.path()});
+        QCOMPARE(Items(e.window->LanguageSelector()),
+                 QStringList({"English", "fran\u00E7ais", "Deutsch", "T\u00FCrk\u00E7e"}));
+        QCOMPARE(e.window->Languages().File(2), e.Path("user/a_mine.lng"));
+        e.window->LanguageSelector()->setCurrentIndex(2);
+        QCOMPARE(ShownTitle(*e.window), QStringLiteral("Meins"));
+    }
+
     void theIndexIsStoredSoANewFileCanMoveIt() {
         TEditorFixture first;
         WriteFile(first.Path("french.lng"), "LANGID=1036\n[f_main]\n1=Editeur\n");

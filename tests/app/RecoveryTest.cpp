@@ -253,7 +253,7 @@ private slots:
         WriteStore(f.Path(QStringLiteral("DVB_ZTQ.db6")), *FixtureStore());
         const QString blocked = f.Path(QStringLiteral("blocked"));
         QFile(blocked).open(QIODevice::WriteOnly); // a file where the folder should be
-        f.Start(TProgramPaths{f.dir.path(), f.dir.path(), blocked});
+        f.Start(TProgramPaths{f.dir.path(), f.dir.path(), f.dir.path(), {}, blocked});
         f.Modify();
         f.window->Recovery().Flush();
         QTRY_COMPARE(f.prompter.errors.size(), 1);
