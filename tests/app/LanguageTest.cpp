@@ -273,7 +273,7 @@ private slots:
                                                       ": the text of 1 in [f_main] is 5000000 characters long; "
                                                       "only the first 4096 are used"));
         e.window->LanguageSelector()->setCurrentIndex(1);
-        QCOMPARE(e.window->windowTitle(), QString(4096, u'T'));
+        QCOMPARE(ShownTitle(*e.window), QString(4096, u'T'));
         QCOMPARE(e.window->LNBDialog()->windowTitle(), QStringLiteral("LNB"));
         // A character outside the first plane is not cut in two.
         const QString clef = QString::fromUcs4(U"\U0001D11E");

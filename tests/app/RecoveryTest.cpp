@@ -119,6 +119,7 @@ private slots:
 
         // Save proposes the file the changes belong to.
         next.prompter.fileAnswers = {crashed.copy};
+        next.prompter.confirmAnswers = {false}; // the store's planted faults: saved without a look
         QCOMPARE(next.window->dxBLB_SaveClick(), Tf_main::SaveResult::Saved);
         QCOMPARE(next.prompter.fileDialogLastNames.last(), crashed.copy);
         QCOMPARE(int(Read(crashed.copy)->ChannelSCount), channels - 1);
@@ -127,7 +128,7 @@ private slots:
         QVERIFY(Files(crashed.RecoveryDir(), QStringLiteral("*.db6")).isEmpty());
         QVERIFY(Files(crashed.RecoveryDir(), QStringLiteral("*.file")).isEmpty());
         QVERIFY2(next.prompter.errors.isEmpty(), qPrintable(next.prompter.errors.join('\n')));
-        QVERIFY(next.prompter.unexpected.isEmpty());
+        QVERIFY2(next.prompter.unexpected.isEmpty(), qPrintable(next.prompter.unexpected.join('\n')));
     }
 
     void declinedChangesAreKeptAsideAndSaid() {

@@ -160,12 +160,14 @@ private slots:
         const QString file = e.Path(QStringLiteral("handed.db6"));
         QVERIFY(WriteStore(file, *other));
         e.prompter.confirmAnswers = {save};
-        if (save)
+        if (save) {
+            e.prompter.confirmAnswers.push_back(false); // the store's planted faults: saved without a look
             e.prompter.fileAnswers = {std::nullopt};
+        }
 
         e.window->OpenHandedFile(file);
 
-        QCOMPARE(e.prompter.confirms.size(), 1);
+        QCOMPARE(e.prompter.confirms.size(), save ? 2 : 1);
         QCOMPARE(SameDatabase(*e.db, *other, false), opened);
         QCOMPARE(e.HoldsChange(*e.db), !opened);
         QVERIFY(e.prompter.Idle());

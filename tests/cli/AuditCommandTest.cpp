@@ -130,7 +130,7 @@ TEST_F(PlantedSample, RefusalsWriteNothing) {
          "db6: unknown kind 'duplicates'; db6 --help lists the kinds clean fixes\n"},
         {"clean --only possible-duplicate-transponder planted.db6 out.db6", 1,
          "db6: possible-duplicate-transponder is only reported; clean has nothing to fix it with\n"},
-        {"clean missing.db6 out.db6", 1, "File not found\n"},
+        {"clean missing.db6 out.db6", 1, "missing.db6: File not found\n"},
         {"audit missing.db6", 2, "missing.db6: File not found\n"},
     };
     const std::set<std::string> files = m_run.Files();

@@ -7,6 +7,7 @@
 #include "TestStores.h"
 #include "database/DatabaseFile.h"
 #include "database/FileRead.h"
+#include "database/TextConstants.h"
 #include "interchange/TuningFile.h"
 #include "interchange/TuningFormats.h"
 #include "interchange/sheets/SheetWriter.h"
@@ -153,9 +154,10 @@ private slots:
         const char* words = kind.kind == TNodeKind::LinkLoop    ? r.words[1]
                             : kind.kind == TNodeKind::OverLimit ? r.words[2]
                                                                 : r.words[0];
-        const QString expected =
-            QString::fromLatin1(words).arg(path, QStringLiteral("Too many levels of symbolic links"),
-                                           QString::number(limit), QString::number(limit + kOverLimitExtra));
+        // Each placeholder by its number: QString::arg would give a text without %2 the reason as its limit.
+        const QString expected = QString::fromStdString(
+            FormatText(words, {QFile::encodeName(path).toStdString(), "Too many levels of symbolic links",
+                               std::to_string(limit), std::to_string(limit + kOverLimitExtra)}));
         if (r.kind == TFileKind::Settings)
             QTest::ignoreMessage(QtWarningMsg,
                                  qPrintable("The settings file is not used, the defaults apply: " + expected));
