@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
@@ -80,6 +82,43 @@ QFrame#ribbonSeparator {
     color: #a9c4e6;
 }
 )";
+
+// The groups of the current tab, scrolled sideways when the window is narrower than they are (a longer
+// language at 800 pixels): a button keeps its whole caption rather than being cut. The scroll bar, when
+// shown, is added below the groups instead of being laid over them.
+class TRibbonScroll : public QScrollArea {
+public:
+    explicit TRibbonScroll(QWidget* parent)
+        : QScrollArea(parent) {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override {
+        QSize size = widget() ? widget()->sizeHint() : QSize();
+        if (Scrolls())
+            size.rheight() += horizontalScrollBar()->sizeHint().height();
+        return size;
+    }
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        const bool scrolled = m_scrolls;
+        m_scrolls = Scrolls();
+        QScrollArea::resizeEvent(e);
+        if (scrolled != m_scrolls)
+            updateGeometry();
+    }
+
+private:
+    bool Scrolls() const { return widget() && widget()->minimumSizeHint().width() > width(); }
+
+    bool m_scrolls = false;
+};
 
 } // namespace
 
@@ -192,14 +231,14 @@ QToolButton* TRibbonGroup::AddLargeButton(const QString& objectName, QAction* ac
     const auto caption = [b, action] {
         action->setIconText(TwoLineCaption(action->text()));
         b->setAccessibleName(action->text());
+        b->setMinimumWidth(std::max(46, b->sizeHint().width())); // the whole caption, never cut
     };
-    caption();
-    connect(action, &QAction::changed, b, caption);
     b->setIconSize(QSize(32, 32));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);
-    b->setMinimumWidth(46);
     b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    caption();
+    connect(action, &QAction::changed, b, caption);
     m_items->addWidget(b);
     return b;
 }
@@ -285,8 +324,13 @@ TRibbon::TRibbon(QWidget* parent)
     m_tabs->setExpanding(false);
     m_tabs->hide(); // shown once there are two tabs
     column->addWidget(m_tabs);
-    m_pages = new QStackedWidget(this);
-    column->addWidget(m_pages);
+    auto* scroll = new TRibbonScroll(this);
+    m_pages = new QStackedWidget;
+    scroll->setWidget(m_pages);
+    // The ribbon's own background shows through, as it did before the groups could scroll.
+    scroll->viewport()->setAutoFillBackground(false);
+    m_pages->setAutoFillBackground(false);
+    column->addWidget(scroll);
     connect(m_tabs, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
 }
 

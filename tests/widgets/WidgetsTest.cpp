@@ -19,6 +19,8 @@
 #include <QMenu>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
@@ -818,6 +820,23 @@ private slots:
         QCOMPARE(captionWidth(transponders), captionWidth(satellites));
         satellites->SetCaption(QStringLiteral("Sat"));
         QVERIFY(captionWidth(satellites) < fm.horizontalAdvance(longer)); // and narrow again
+
+        // Buttons keep their whole caption in a narrow window; the groups scroll sideways instead.
+        TRibbon ribbon;
+        TRibbonGroup* commands = ribbon.AddGroup(QStringLiteral("g"), QStringLiteral("Commands"));
+        QList<QToolButton*> buttons;
+        for (int i = 0; i < 8; ++i)
+            buttons << commands->AddLargeButton(QStringLiteral("b%1").arg(i), QStringLiteral("Datenbank laden"), QIcon());
+        ribbon.resize(300, ribbon.sizeHint().height());
+        ribbon.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ribbon));
+        for (QToolButton* button : std::as_const(buttons))
+            QVERIFY(button->width() >= button->sizeHint().width());
+        auto* scroll = ribbon.findChild<QScrollArea*>();
+        QVERIFY(scroll->horizontalScrollBar()->isVisible());
+        QVERIFY(scroll->viewport()->height() >= commands->sizeHint().height()); // the bar is below the groups
+        buttons.first()->defaultAction()->setText(QStringLiteral("Eine sehr viel l\u00E4ngere Beschriftung"));
+        QVERIFY(buttons.first()->minimumWidth() >= buttons.first()->sizeHint().width());
     }
 };
 
