@@ -34,7 +34,7 @@ public:
     int Value() const;
     int Maximum() const;
     void SetCaption(const QString& caption);
-    // How wide the caption is drawn: the group gives every bar of a column the widest caption's width.
+    // How wide the caption is drawn: the group gives each of its bars the widest caption's width.
     int CaptionWidth() const;
     void SetCaptionWidth(int width);
 
