@@ -98,8 +98,10 @@ public:
     }
 
     QSize sizeHint() const override {
+        // The state of the last resize, not the width of the moment: a hint asked before the first resize
+        // (width 0) would otherwise keep the scroll bar's height for good.
         QSize size = widget() ? widget()->sizeHint() : QSize();
-        if (Scrolls())
+        if (m_scrolls)
             size.rheight() += horizontalScrollBar()->sizeHint().height();
         return size;
     }
@@ -231,7 +233,12 @@ QToolButton* TRibbonGroup::AddLargeButton(const QString& objectName, QAction* ac
     const auto caption = [b, action] {
         action->setIconText(TwoLineCaption(action->text()));
         b->setAccessibleName(action->text());
-        b->setMinimumWidth(std::max(46, b->sizeHint().width())); // the whole caption, never cut
+        // As narrow as the longer line of the caption allows (its border and padding are 3 pixels a side),
+        // never so narrow that it is cut.
+        int text = 0;
+        for (const QString& line : action->iconText().split(u'\n'))
+            text = std::max(text, b->fontMetrics().horizontalAdvance(line));
+        b->setMinimumWidth(std::max(46, text + 8));
     };
     b->setIconSize(QSize(32, 32));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);

@@ -830,13 +830,15 @@ private slots:
         ribbon.resize(300, ribbon.sizeHint().height());
         ribbon.show();
         QVERIFY(QTest::qWaitForWindowExposed(&ribbon));
+        const int laden = buttons.first()->fontMetrics().horizontalAdvance(QStringLiteral("Datenbank"));
         for (QToolButton* button : std::as_const(buttons))
-            QVERIFY(button->width() >= button->sizeHint().width());
+            QVERIFY(button->width() >= laden + 6);
         auto* scroll = ribbon.findChild<QScrollArea*>();
         QVERIFY(scroll->horizontalScrollBar()->isVisible());
         QVERIFY(scroll->viewport()->height() >= commands->sizeHint().height()); // the bar is below the groups
         buttons.first()->defaultAction()->setText(QStringLiteral("Eine sehr viel l\u00E4ngere Beschriftung"));
-        QVERIFY(buttons.first()->minimumWidth() >= buttons.first()->sizeHint().width());
+        QVERIFY(buttons.first()->minimumWidth() >=
+                buttons.first()->fontMetrics().horizontalAdvance(QStringLiteral("l\u00E4ngere Beschriftung")) + 6);
     }
 };
 
