@@ -34,7 +34,7 @@ TDetailDialog::TDetailDialog(TEditorContext& context, const QString& objectName,
     setWindowTitle(caption);
     m_texts->AddCaption(this);
     setModal(true);
-    setStyleSheet(QStringLiteral("TDetailDialog { background: rgb(228,234,252); }"
+    setStyleSheet(QStringLiteral("editor--TDetailDialog { background: rgb(228,234,252); }"
                                  "QLabel#captionPanel { background: rgb(197,208,231); font-weight: bold;"
                                  " padding: 0 8px; border: 1px solid rgb(172,186,214); border-radius: 2px; }"));
     auto* column = new QVBoxLayout(this);

@@ -112,7 +112,7 @@ TF_Import::TF_Import(TEditorContext& context, QWidget* parent)
     setWindowTitle(QStringLiteral("Import Tuning List"));
     setModal(true);
     setSizeGripEnabled(true);
-    setStyleSheet(QStringLiteral("TF_Import { background: rgb(228,234,252); }"
+    setStyleSheet(QStringLiteral("editor--TF_Import { background: rgb(228,234,252); }"
                                  "QLabel#captionPanel { background: rgb(197,208,231); font-weight: bold;"
                                  " padding: 0 8px; border: 1px solid rgb(172,186,214); border-radius: 2px; }"
                                  "QLabel#lblMessage { color: rgb(190,20,20); }"));

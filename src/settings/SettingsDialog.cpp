@@ -97,7 +97,7 @@ TF_Settings::TF_Settings(TEditorContext& context, QWidget* parent)
     setWindowTitle(QStringLiteral("Device Settings"));
     setModal(true);
     setFixedSize(524, 535);
-    setStyleSheet(QStringLiteral("TF_Settings { background: rgb(228,234,252); }"
+    setStyleSheet(QStringLiteral("settings--TF_Settings { background: rgb(228,234,252); }"
                                  "QGroupBox { font-weight: bold; color: rgb(21,66,139); border: 1px solid "
                                  "rgb(160,180,215); border-radius: 4px; margin-top: 8px; padding-top: 6px; }"
                                  "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 2px; }"

@@ -20,16 +20,16 @@ namespace {
 // The blue scheme: a pale blue body, darker group captions, warm highlights under the mouse and for
 // buttons that are down, and a dark frame round the button that has the keyboard focus.
 const char* kRibbonStyle = R"(
-TRibbon {
+widgets--TRibbon {
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f8fd, stop:0.7 #dbe7f6, stop:1 #c9dbf1);
     border-bottom: 1px solid #8db2e3;
 }
-TRibbonGroup {
+widgets--TRibbonGroup {
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f8fbfe, stop:1 #dae6f5);
     border: 1px solid #a9c4e6;
     border-radius: 3px;
 }
-TRibbonGroup QLabel#groupCaption {
+widgets--TRibbonGroup QLabel#groupCaption {
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #c9dbf1, stop:1 #b4cdeb);
     color: #15428b;
     border-top: 1px solid #a9c4e6;
@@ -75,7 +75,7 @@ QToolButton:focus {
     border: 2px solid #15428b;
     padding: 1px 1px;
 }
-TRibbonProgress QLabel {
+widgets--TRibbonProgress QLabel {
     color: #15428b;
 }
 QFrame#ribbonSeparator {

@@ -733,6 +733,10 @@ private slots:
         const auto border = [](QToolButton* b) { return b->grab().toImage().pixelColor(b->width() / 2, 0); };
         first->setFocus(Qt::TabFocusReason);
         QCOMPARE(border(first), QColor(0x15, 0x42, 0x8b));
+        // The scheme reaches the classes in their namespace: the group's caption has its blue bar.
+        auto* groupCaption = group->findChild<QLabel*>(QStringLiteral("groupCaption"));
+        const QColor bar = groupCaption->grab().toImage().pixelColor(2, groupCaption->height() / 2);
+        QVERIFY2(bar.blue() - bar.red() > 20, qPrintable(bar.name()));
         QVERIFY(border(second) != QColor(0x15, 0x42, 0x8b));
     }
 
