@@ -925,7 +925,7 @@ Tf_main::SaveResult Tf_main::dxBLB_SaveClick() {
     }
     if (!saved.ok()) {
         m_prompter.Error(this, Message(TextId::SaveFailed, {QFile::decodeName(saved.path.c_str()),
-                                                             QString::fromStdString(saved.status.message)}));
+                                                            QString::fromStdString(saved.status.message)}));
         return SaveResult::Failed;
     }
     // The chosen file is what counts; a working copy left behind is worth knowing, not worth failing for.

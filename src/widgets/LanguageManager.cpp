@@ -115,8 +115,8 @@ bool TLanguageManager::Switch(int id, QString* error) {
         file = TLanguageFile::Read(known->file, false, &why);
         if (!file) {
             if (error)
-                *error = QString::fromStdString(m_constants.Format(
-                    TextId::LanguageFileUnreadable, {known->file.toStdString(), why.toStdString()}));
+                *error = QString::fromStdString(
+                    m_constants.Format(TextId::LanguageFileUnreadable, {known->file.toStdString(), why.toStdString()}));
             return false;
         }
     }

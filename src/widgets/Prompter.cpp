@@ -36,8 +36,8 @@ void TQtPrompter::Inform(QWidget* parent, const QString& caption, const QString&
 }
 
 void TQtPrompter::Error(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::Critical, QString::fromStdString(Text(TextId::MessageCaption)),
-                    DisplayLines(text), QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(Text(TextId::MessageCaption)), DisplayLines(text),
+                    QMessageBox::Ok, parent);
     box.exec();
 }
 

@@ -24,10 +24,7 @@ using namespace editor;
 using namespace sat;
 using namespace tc;
 
-namespace {
-
-
-} // namespace
+namespace {} // namespace
 
 class ArrangeTest : public QObject {
     Q_OBJECT

@@ -18,9 +18,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabWidget>
-#include <QScrollBar>
 #include <QTest>
 
 #include <functional>

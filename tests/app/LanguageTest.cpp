@@ -7,11 +7,11 @@
 #include "satellite/ChannelDialog.h"
 #include "satellite/LNBDialog.h"
 #include "satellite/SatDialog.h"
+#include "satellite/SatellitePages.h"
 #include "satellite/TPDialog.h"
 #include "settings/SettingsDialog.h"
 #include "terrestrial_cable/BandChannelDialog.h"
 #include "terrestrial_cable/FreqDialog.h"
-#include "satellite/SatellitePages.h"
 #include "widgets/CustomFilterDialog.h"
 #include "widgets/FormTexts.h"
 #include "widgets/IniFile.h"
@@ -20,12 +20,12 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QGroupBox>
-#include <QLabel>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -326,9 +326,9 @@ private slots:
             QCOMPARE(parsed.sections.value("$CONSTANTS").value(c.key), QString::fromUtf8(c.english));
         QStringList sections = parsed.sections.keys();
         sections.sort();
-        QCOMPARE(sections, QStringList({"$CONSTANTS", "F_ChannelC", "F_ChannelT", "F_Channels", "F_Check", "F_FreqC",
-                                        "F_FreqT", "F_Import", "F_LNB", "F_SAT", "F_Settings", "F_TP", "F_Versions",
-                                        "f_main"}));
+        QCOMPARE(sections,
+                 QStringList({"$CONSTANTS", "F_ChannelC", "F_ChannelT", "F_Channels", "F_Check", "F_FreqC", "F_FreqT",
+                              "F_Import", "F_LNB", "F_SAT", "F_Settings", "F_TP", "F_Versions", "f_main"}));
     }
 
     // Language files store numbers: the checked-in template shows every number the program uses, so that a
@@ -349,14 +349,15 @@ private slots:
         const TLanguageFile before = TLanguageFile::Parse(plain.window->Languages().Template().toUtf8());
 
         std::vector<TRibbonItem> ribbon = RibbonLayout();
-        const auto load = std::find_if(ribbon.begin(), ribbon.end(),
-                                       [](const TRibbonItem& i) { return std::strcmp(i.action, "aLoadDatabase") == 0; });
+        const auto load = std::find_if(ribbon.begin(), ribbon.end(), [](const TRibbonItem& i) {
+            return std::strcmp(i.action, "aLoadDatabase") == 0;
+        });
         QVERIFY(load != ribbon.end());
-        ribbon.insert(load + 1, {TRibbonItem::Kind::Large, "aNewCommand", "", "New Command", "load", 1190, 1191, 1590,
-                                 "Ctrl+K"});
+        ribbon.insert(load + 1,
+                      {TRibbonItem::Kind::Large, "aNewCommand", "", "New Command", "load", 1190, 1191, 1590, "Ctrl+K"});
         TEditorFixture more;
-        more.window = std::make_unique<Tf_main>(*more.db, more.prompter, TProgramPaths::InOneFolder(more.dir.path()),
-                                                ribbon);
+        more.window =
+            std::make_unique<Tf_main>(*more.db, more.prompter, TProgramPaths::InOneFolder(more.dir.path()), ribbon);
         const TLanguageFile after = TLanguageFile::Parse(more.window->Languages().Template().toUtf8());
 
         for (auto section = before.sections.begin(); section != before.sections.end(); ++section) {
@@ -389,11 +390,19 @@ private slots:
             if (HasLetters(text) && !text.contains(u'\u2039'))
                 unkeyed << where + QStringLiteral(": ") + text;
         };
-        const QList<QWidget*> windows = {p.window.get(),    p.window->LNBDialog(),     p.window->SATDialog(),
-                                         p.window->TPDialog(), p.window->ChannelsDialog(), p.window->SettingsDialog(),
-                                         p.window->FreqTDialog(), p.window->FreqCDialog(), p.window->ChannelTDialog(),
-                                         p.window->ChannelCDialog(), p.window->ImportDialog(),
-                                         p.window->VersionsDialog(), p.window->CheckPanel()};
+        const QList<QWidget*> windows = {p.window.get(),
+                                         p.window->LNBDialog(),
+                                         p.window->SATDialog(),
+                                         p.window->TPDialog(),
+                                         p.window->ChannelsDialog(),
+                                         p.window->SettingsDialog(),
+                                         p.window->FreqTDialog(),
+                                         p.window->FreqCDialog(),
+                                         p.window->ChannelTDialog(),
+                                         p.window->ChannelCDialog(),
+                                         p.window->ImportDialog(),
+                                         p.window->VersionsDialog(),
+                                         p.window->CheckPanel()};
         // Boxes that list the database's or the system's names, not the program's texts.
         const QStringList dataBoxes = {p.window->LanguageSelector()->objectName(), QStringLiteral("cxCB_FreqPlanT"),
                                        QStringLiteral("cxCB_FreqPlanC")};
@@ -403,8 +412,8 @@ private slots:
             widgets << w << w->findChildren<QWidget*>();
         }
         for (QWidget* w : std::as_const(widgets)) {
-            const QString where = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
-                                                            : w->objectName();
+            const QString where =
+                w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
             if (auto* label = qobject_cast<QLabel*>(w))
                 check(where, label->text());
             else if (auto* button = qobject_cast<QAbstractButton*>(w))
@@ -414,8 +423,8 @@ private slots:
             else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
                 for (int i = 0; i < tabs->count(); ++i)
                     check(where, tabs->tabText(i));
-            } else if (auto* combo = qobject_cast<QComboBox*>(w); combo && !combo->isEditable() &&
-                                                                  !dataBoxes.contains(where)) {
+            } else if (auto* combo = qobject_cast<QComboBox*>(w);
+                       combo && !combo->isEditable() && !dataBoxes.contains(where)) {
                 for (int i = 0; i < combo->count(); ++i)
                     check(where, combo->itemText(i));
             } else if (auto* grid = qobject_cast<TGridView*>(w)) {

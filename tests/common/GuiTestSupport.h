@@ -7,9 +7,9 @@
 #include "widgets/GridView.h"
 
 #include <QFile>
-#include <QWidget>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <algorithm>
 #include <vector>
