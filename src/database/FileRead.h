@@ -22,6 +22,7 @@ enum class TFileKind {
     Language, // a language file (.lng)
     Json,     // a database as JSON
     Tuning,   // a tuning list (satellites.xml, channels.conf, ...)
+    Table,    // a list as CSV
 };
 
 constexpr std::size_t FileSizeLimit(TFileKind kind) {
@@ -32,6 +33,7 @@ constexpr std::size_t FileSizeLimit(TFileKind kind) {
     case TFileKind::Filter:
         return kMiB;
     case TFileKind::Language:
+    case TFileKind::Table:
         return 16 * kMiB;
     case TFileKind::Json:
     case TFileKind::Tuning:

@@ -338,6 +338,24 @@ enum class TextId {
     DiffPlanEntries,
     // One editor at a time
     EditorAlreadyRunning,
+    // Paste and CSV import
+    PasteRowRefused,
+    PasteLineRefused,
+    PasteNoRows,
+    PasteUnknownCaption,
+    PasteTooManyCells,
+    PasteNotNumber,
+    PasteOutOfRange,
+    PasteUnknownValue,
+    PasteNameCharacters,
+    PasteUnknownSatellite,
+    PasteUnknownTransponder,
+    PasteUnknownLNB,
+    PasteNoSatellite,
+    PasteNoTransponder,
+    EditPaste,
+    ImportCsvTitle,
+    CsvFileFilter,
 };
 
 struct TTextConstant {
@@ -707,6 +725,24 @@ inline constexpr auto kTextConstants = std::to_array<TTextConstant>({
     {TextId::EditorAlreadyRunning, "EditorAlreadyRunning",
      "Another ZTQ PC Editor is using the working copy\n%1\nbut does not answer. Two editors would overwrite each "
      "other's changes, so this one does not start. Switch to the running editor, or close it and start again."},
+    // Paste and CSV import
+    {TextId::PasteRowRefused, "PasteRowRefused", "Line %1, column %2 (%3): %4\nNothing was inserted."},
+    {TextId::PasteLineRefused, "PasteLineRefused", "Line %1: %2\nNothing was inserted."},
+    {TextId::PasteNoRows, "PasteNoRows", "There are no rows to insert."},
+    {TextId::PasteUnknownCaption, "PasteUnknownCaption", "\"%1\" is not a column of this list"},
+    {TextId::PasteTooManyCells, "PasteTooManyCells", "\"%1\" stands beyond the last column of this list"},
+    {TextId::PasteNotNumber, "PasteNotNumber", "\"%1\" is not a number"},
+    {TextId::PasteOutOfRange, "PasteOutOfRange", "%1 is outside %2 to %3"},
+    {TextId::PasteUnknownValue, "PasteUnknownValue", "\"%1\" is none of %2"},
+    {TextId::PasteNameCharacters, "PasteNameCharacters", "\"%1\" holds characters a name cannot store"},
+    {TextId::PasteUnknownSatellite, "PasteUnknownSatellite", "no satellite has the name or position \"%1\""},
+    {TextId::PasteUnknownTransponder, "PasteUnknownTransponder", "no transponder is \"%1\""},
+    {TextId::PasteUnknownLNB, "PasteUnknownLNB", "no LNB is called \"%1\""},
+    {TextId::PasteNoSatellite, "PasteNoSatellite", "a transponder needs a satellite, and the list has none"},
+    {TextId::PasteNoTransponder, "PasteNoTransponder", "a channel needs a transponder, and the list has none"},
+    {TextId::EditPaste, "EditPaste", "paste %1"},
+    {TextId::ImportCsvTitle, "ImportCsvTitle", "Import CSV"},
+    {TextId::CsvFileFilter, "CsvFileFilter", "CSV files (*.csv)"},
 });
 
 class TTextConstants {
