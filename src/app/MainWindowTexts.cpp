@@ -67,6 +67,21 @@ constexpr TRowSlot kMenuItems[] = {
     {"MenuItem1", 1060},
     {"MenuItem2", 1061},
     {"MenuItem3", 1062},
+    // Paste and Import CSV... of every grid that takes new records
+    {"PasteSatellites", 1005},
+    {"ImportCsvSatellites", 1006},
+    {"PasteTPs", 1015},
+    {"ImportCsvTPs", 1016},
+    {"PasteChannels", 1025},
+    {"ImportCsvChannels", 1026},
+    {"PastePlanT", 1035},
+    {"ImportCsvPlanT", 1036},
+    {"PasteChannelsT", 1045},
+    {"ImportCsvChannelsT", 1046},
+    {"PastePlanC", 1055},
+    {"ImportCsvPlanC", 1056},
+    {"PasteChannelsC", 1065},
+    {"ImportCsvChannelsC", 1066},
 };
 
 constexpr TRowSlot kLNBColumns[] = {

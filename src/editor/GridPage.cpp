@@ -2,11 +2,22 @@
 
 #include "database/DatabaseOps.h"
 #include "database/Edits.h"
+#include "database/FileRead.h"
 #include "database/TextConstants.h"
+#include "interchange/PasteEdit.h"
+#include "interchange/TableImport.h"
+#include "widgets/FormTexts.h"
+#include "widgets/LanguageFile.h"
+#include "widgets/LanguageManager.h"
 #include "widgets/Prompter.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
+#include <QMimeData>
 
 #include <algorithm>
 
@@ -14,6 +25,7 @@ namespace editor {
 
 using namespace db;
 using namespace widgets;
+using namespace ix;
 
 // Turns cell values into what the grid model keeps. A name field goes straight from its Latin-1 bytes to
 // the screen's text, without the detour through UTF-8 that exports need.
@@ -279,6 +291,109 @@ void TGridPage::DeleteSelected(const QString& question) {
     if (selected.isEmpty() || !m_context.Prompter().Confirm(m_context.Window(), question))
         return;
     m_context.Apply(DeleteRecordsEdit(m_table.list, Plan(), std::vector<int>(selected.begin(), selected.end())));
+}
+
+void TGridPage::EnablePasting(QMenu* menu, const QString& pasteItem, const QString& importItem) {
+    menu->addSeparator();
+    QAction* paste = menu->addAction(QStringLiteral("Paste"));
+    paste->setObjectName(pasteItem);
+    QObject::connect(paste, &QAction::triggered, menu, [this] {
+        if (const QMimeData* data = QApplication::clipboard()->mimeData())
+            Paste(*data);
+    });
+    QAction* import = menu->addAction(QStringLiteral("Import CSV..."));
+    import->setObjectName(importItem);
+    QObject::connect(import, &QAction::triggered, menu, [this] { ImportCsvAsked(); });
+    m_grid->SetPasteHandler([this] {
+        if (const QMimeData* data = QApplication::clipboard()->mimeData())
+            Paste(*data);
+    });
+}
+
+bool TGridPage::Paste(const QMimeData& data) {
+    if (!data.hasText())
+        return false;
+    return InsertTable(data.text().toStdString(), false, {});
+}
+
+bool TGridPage::ImportCsv(const QString& path) {
+    std::vector<std::uint8_t> bytes;
+    if (const TDbStatus read = ReadFileGuarded(QFile::encodeName(path).toStdString(), TFileKind::Table, bytes);
+        !read.ok()) {
+        m_context.Prompter().Error(m_context.Window(), QString::fromStdString(StatusText(read, m_context.Texts())));
+        return false;
+    }
+    return InsertTable(std::string(bytes.begin(), bytes.end()), true, QFileInfo(path).fileName().toStdString());
+}
+
+void TGridPage::ImportCsvAsked() {
+    const TTextConstants& texts = m_context.Texts();
+    const TFileDialogSpec spec{QString::fromStdString(texts.Text(TextId::ImportCsvTitle)),
+                               QString::fromStdString(texts.Text(TextId::CsvFileFilter)), QStringLiteral("csv")};
+    if (const std::optional<QString> path = m_context.Prompter().OpenFile(m_context.Window(), spec, m_lastCsv)) {
+        m_lastCsv = *path;
+        ImportCsv(*path);
+    }
+}
+
+namespace {
+
+// The captions a grid's columns have in each language file the editor found, and the texts of its cells
+// that a language translates; the interface language first, as the grid shows it now.
+std::vector<TTableLanguage> TableLanguages(TLanguageManager& languages, const TTextConstants& current,
+                                           const TGridView& grid) {
+    std::vector<TTableLanguage> result(1);
+    for (int c = 0; c < grid.ColumnCount(); ++c)
+        result[0].captions.push_back(grid.Column(c).caption.toStdString());
+    result[0].texts = current;
+    // Where the window registered the captions: the language files keep them under those numbers.
+    const TFormTexts* form = nullptr;
+    std::vector<int> numbers(static_cast<std::size_t>(grid.ColumnCount()), -1);
+    for (const TFormTexts* f : languages.Forms()) {
+        for (const TFormTexts::TProperty& p : f->Properties()) {
+            for (int c = 0; c < grid.ColumnCount(); ++c) {
+                if (p.what == grid.objectName() + QStringLiteral(" column %1").arg(c)) {
+                    numbers[static_cast<std::size_t>(c)] = p.number;
+                    form = f;
+                }
+            }
+        }
+    }
+    for (int i = 1; i < languages.Count(); ++i) {
+        const std::optional<TLanguageFile> file = TLanguageFile::Read(languages.File(i));
+        if (!file)
+            continue;
+        TTableLanguage& language = result.emplace_back();
+        const QMap<QString, QString> section = form ? file->sections.value(form->Section()) : QMap<QString, QString>();
+        for (const int number : numbers)
+            language.captions.push_back(number < 0 ? std::string() : section.value(QString::number(number)).toStdString());
+        const QMap<QString, QString> constants = file->sections.value(QStringLiteral("$CONSTANTS"));
+        for (auto it = constants.begin(); it != constants.end(); ++it)
+            language.texts.SetTranslation(it.key().toStdString(), it.value().toStdString());
+    }
+    return result;
+}
+
+} // namespace
+
+bool TGridPage::InsertTable(const std::string& text, bool csv, const std::string& source) {
+    if (m_plan && Plan() < 0)
+        return false; // no plan is shown
+    TTableTarget target;
+    target.grid = m_table.id;
+    target.plan = std::max(Plan(), 0);
+    target.columns = m_grid->VisibleColumns();
+    target.languages = TableLanguages(m_context.Languages(), m_context.Texts(), *m_grid);
+    const TTableRead read = ReadTable(m_context.Db(), target, csv ? SplitCsvText(text) : SplitTabText(text));
+    if (!read.ok()) {
+        m_context.Prompter().Error(m_context.Window(),
+                                   QString::fromStdString(RefusalText(m_context.Texts(), *read.refusal)));
+        return false;
+    }
+    // After the focused row; with none, at the end.
+    const int focused = m_grid->FocusedRecordIndex();
+    const int after = focused >= 0 ? focused : static_cast<int>(m_table.count(CellContext())) - 1;
+    return m_context.Apply(PasteEdit(m_context.Db(), read, after, source));
 }
 
 QMenu* MakeGridMenu(TGridView* grid, const char* name, const std::array<const char*, 3>& items,

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QMenu;
+class QMimeData;
 
 namespace editor {
 
@@ -57,16 +58,30 @@ public:
     // remove them as one change, keeping the focus on the same visible row (the last one when fewer remain).
     void DeleteSelected(const QString& question);
 
+    // Rows from a spreadsheet for grids whose list takes new records: Ctrl+V and `menu`'s new items "Paste"
+    // and "Import CSV..." (named `pasteItem` and `importItem`) insert them after the focused row.
+    void EnablePasting(QMenu* menu, const QString& pasteItem, const QString& importItem);
+    // Inserts the rows `data` carries (tab-separated text, as spreadsheet programs and the grids' copy put
+    // it on the clipboard) after the focused row as one change; a table that cannot be taken is refused
+    // with a message and changes nothing. False when nothing was inserted.
+    bool Paste(const QMimeData& data);
+    // The same for the CSV file at `path`, labelled as an import of that file.
+    bool ImportCsv(const QString& path);
+    // Asks for a CSV file, then imports it.
+    void ImportCsvAsked();
+
 private:
     class TCellConverter;
     void FillCells(TCellConverter& convert, const TCellContext& context, int record, std::span<const int> columns);
     void FillAll(TCellConverter& convert, const TCellContext& context, int record);
+    bool InsertTable(const std::string& text, bool csv, const std::string& source);
 
     TEditorContext& m_context;
     TGridView* m_grid;
     const TGridTable& m_table;
     std::function<int()> m_plan;
     mutable std::string m_decimalPoint;
+    QString m_lastCsv; // the file dialog starts where the last import was
 };
 
 // The pop-up menu of a grid: "Insert", "Delete", "Edit" (named by `items`), without shortcuts, so that only

@@ -82,13 +82,7 @@ QString TGridView::SelectedRowsText() const {
         text.replace(u'\r', u' ');
         return text;
     };
-    const QHeaderView* header = Table()->horizontalHeader();
-    std::vector<int> columns;
-    for (int visual = 0; visual < ColumnCount(); ++visual) {
-        const int logical = header->logicalIndex(visual);
-        if (!header->isSectionHidden(logical))
-            columns.push_back(logical);
-    }
+    const std::vector<int> columns = VisibleColumns();
     QStringList lines;
     QStringList captions;
     for (const int c : columns)
@@ -102,6 +96,17 @@ QString TGridView::SelectedRowsText() const {
         lines << cells.join(u'\t');
     }
     return lines.join(u'\n') + u'\n';
+}
+
+std::vector<int> TGridView::VisibleColumns() const {
+    const QHeaderView* header = Table()->horizontalHeader();
+    std::vector<int> columns;
+    for (int visual = 0; visual < ColumnCount(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!header->isSectionHidden(logical))
+            columns.push_back(logical);
+    }
+    return columns;
 }
 
 void TGridView::CopySelection() const {

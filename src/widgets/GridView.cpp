@@ -271,6 +271,7 @@ public:
     std::function<void()> onFilterBuilderKey;
     std::function<void(TGridView::Move)> onMoveKey;
     std::function<void()> onCopyKey;
+    std::function<void()> onPasteKey;
     std::function<bool()> onStartDrag; // false: no drag now
     std::function<int(const QPoint&)> dropRowAt;
     std::function<void(int row)> onDrop;
@@ -396,6 +397,10 @@ protected:
         }
         if (e->matches(QKeySequence::Copy) && onCopyKey) {
             onCopyKey();
+            return;
+        }
+        if (e->matches(QKeySequence::Paste) && onPasteKey) {
+            onPasteKey();
             return;
         }
         if (e->key() == Qt::Key_F && e->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) &&
@@ -994,6 +999,10 @@ void TGridView::ChangeShownRows(const std::function<void()>& change) {
 
 void TGridView::SetCommandHandler(std::function<void(Command)> handler) {
     m_table->onCommand = std::move(handler);
+}
+
+void TGridView::SetPasteHandler(std::function<void()> handler) {
+    m_table->onPasteKey = std::move(handler);
 }
 
 } // namespace widgets

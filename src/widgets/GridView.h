@@ -68,6 +68,8 @@ public:
     // What the keys Insert, Delete and Enter ask for; the handler decides whether the grid offers it.
     enum class Command { Insert, Delete, Edit };
     void SetCommandHandler(std::function<void(Command)> handler);
+    // What the paste key (Ctrl+V) does; nothing unless set.
+    void SetPasteHandler(std::function<void()> handler);
 
     // Data, by record.
     void BeginUpdate();
@@ -134,6 +136,8 @@ public:
     void SelectRecords(const std::vector<int>& records, int focus);
     // The selected rows as the grid shows them, as tab-separated lines under a line of column captions.
     QString SelectedRowsText() const;
+    // The columns not hidden, in the order they are shown.
+    std::vector<int> VisibleColumns() const;
     void CopySelection() const; // to the clipboard
     // What a drag of the selected rows carries; only this grid accepts it.
     QMimeData* NewDragData() const;

@@ -34,6 +34,7 @@ TEST(FileCommands, EveryReaderRefusesWhatIsNoFileAtOnceAndWritesNothing) {
     };
     const std::vector<Command> commands = {
         {"import NODE out.db6", 1, TFileKind::Json},
+        {"import --csv channels-s NODE sample.db6 out.db6", 1, TFileKind::Table},
         {"check NODE", 1, TFileKind::Database},
         {"info NODE", 1, TFileKind::Database},
         {"copy NODE out.db6", 1, TFileKind::Database},

@@ -167,3 +167,76 @@ TEST(ImportCommand, ManyStaleReferencesAreCountedAfterTheFirstTen) {
 }
 
 } // namespace
+
+namespace {
+
+std::unique_ptr<TDatabase> ReadBack(const Db6Runner& db6, const std::string& name) {
+    auto db = NewDb();
+    EXPECT_TRUE(ReadDatabase(db6.In(name).string(), *db).ok()) << name;
+    return db;
+}
+
+std::string Image(const TDatabase& db) {
+    const auto bytes = SerializeDatabase(db);
+    return {bytes.begin(), bytes.end()};
+}
+
+} // namespace
+
+TEST(ImportCsvCommand, WhatExportWritesImportsIntoAnEmptyListAsTheSameRecords) {
+    const auto full = ShownStore();
+    struct List {
+        const char* name; // with the plan's number where it needs one
+        void (*empty)(TDatabase&);
+        const char* report;
+    };
+    const List lists[] = {
+        {"satellites", [](TDatabase& d) { d.SatCount = 0; }, "Satellites: 4 added\n"},
+        {"transponders", [](TDatabase& d) { d.TPCount = 0; }, "Transponders: 5 added\n"},
+        {"channels-s", [](TDatabase& d) { d.ChannelSCount = 0; }, "Satellite channels: 4 added\n"},
+        {"plan-t 3", [](TDatabase& d) { d.FreqPlansT[2].EntryCount = 0; }, "Terrestrial plans: 3 added\n"},
+        {"plan-c 3", [](TDatabase& d) { d.FreqPlansC[2].EntryCount = 0; }, "Cable plans: 3 added\n"},
+        {"channels-t", [](TDatabase& d) { d.ChannelTCount = 0; }, "Terrestrial channels: 2 added\n"},
+        {"channels-c", [](TDatabase& d) { d.ChannelCCount = 0; }, "Cable channels: 2 added\n"},
+    };
+    for (const List& list : lists) {
+        SCOPED_TRACE(list.name);
+        Db6Runner db6;
+        db6.Write("full.db6", Image(*full));
+        auto empty = CopyDb(*full);
+        list.empty(*empty);
+        db6.Write("empty.db6", Image(*empty));
+        const std::string name = list.name;
+        const std::string kind = name.substr(0, name.find(' '));
+        const std::string plan = name.find(' ') == std::string::npos ? "" : name.substr(name.find(' '));
+        ASSERT_EQ(db6.Run("export --csv " + name + " full.db6 list.csv").code, 0);
+        const auto r = db6.Run("import --csv " + kind + plan + " list.csv empty.db6 out.db6");
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.out, list.report);
+        EXPECT_TRUE(SameDatabase(*ReadBack(db6, "out.db6"), *full));
+    }
+}
+
+TEST(ImportCsvCommand, TakesSemicolonsAndDecimalCommasAndRefusesAWholeFileForOneBadCell) {
+    const auto full = ShownStore();
+    Db6Runner db6;
+    auto empty = CopyDb(*full);
+    empty->FreqPlansT[2].EntryCount = 0;
+    db6.Write("empty.db6", Image(*empty));
+    // As a spreadsheet program of a German locale saves it: semicolons, decimal commas, no BOM, no "No".
+    db6.Write("plan.csv", "System;Channel;Frequency;BW / Audio Frequency\r\n"
+                          "DVB-T/T2;CH21;474,00 MHz;5,0 MHz\r\n"
+                          "ANALOG T;CH5;175,25 MHz;6,5 MHz\r\n"
+                          "DVB-T/T2;CH60;786,01;6,0\r\n");
+    const auto r = db6.Run("import --csv plan-t 3 plan.csv empty.db6 out.db6");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(SameDatabase(*ReadBack(db6, "out.db6"), *full));
+
+    db6.Write("bad.csv", "Channel,SID\nA,1\nB,abc\n");
+    const auto files = db6.Files();
+    const auto refused = db6.Run("import --csv channels-s bad.csv empty.db6 refused.db6");
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.err, "bad.csv: Line 3, column 2 (SID): \"abc\" is not a number\nNothing was inserted.\n");
+    EXPECT_EQ(db6.Files(), files);
+    EXPECT_EQ(db6.Run("import --csv lnbs bad.csv empty.db6 refused.db6").code, 1);
+}

@@ -20,47 +20,6 @@ using namespace ix;
 
 namespace {
 
-// Records whose every stored field the grids show without loss: codes with a text of their own, plan
-// frequencies on 10 kHz, and the fields a grid does not show (a digital entry's sound carrier, an analog
-// one's bandwidth, the terrestrial profile) at the values a new record has.
-std::unique_ptr<TDatabase> ShownStore() {
-    auto db = NewDb();
-    db->LNBCount = 2;
-    db->LNBList[0].Name = NameOf("UNIVERSAL");
-    db->LNBList[1].Name = NameOf("Wideband");
-    db->SatCount = 4;
-    db->SatList[0] = {NameOf("Astra 19.2E"), 0, 2, 3, 1, MakeOrbit(192, true)};
-    db->SatList[1] = {NameOf("Hispasat"), 1, 0, 0, 6, MakeOrbit(300, false)};
-    db->SatList[2] = {NameOf("Unicable"), 0, 7, 40, 5, MakeOrbit(130, true)};
-    db->SatList[3] = {NameOf("Eutelsat"), 1, 1, 1, 0, MakeOrbit(1800, false)};
-    db->TPCount = 5;
-    db->TPList[0] = {0, NameOf("ASTRA NET"), 11747, 27500, 1};
-    db->TPList[1] = {1, NameOf(""), 10729, 22000, 0};
-    db->TPList[2] = {2, NameOf("Left"), 12000, 30000, 2};
-    db->TPList[3] = {3, NameOf("Twin"), 11747, 27500, 1}; // shows as TP 0 does, on another satellite
-    db->TPList[4] = {0, NameOf("Right"), 12500, 1000, 3};
-    db->ChannelSCount = 4;
-    db->ChannelsS[0] = {{5101, 5102, 5101, 0, 0, 1, 2}, 0, 28006, NameOf("Das Erste HD")};
-    db->ChannelsS[1] = {{0, 800, 800, 1, 1, 0, 5}, 3, 300, NameOf("Jazz \"live\", 24h")};
-    db->ChannelsS[2] = {{8191, 65535, 0, 0, 0, 2, 0}, 4, 0, NameOf("\xC4rger")};
-    db->ChannelsS[3] = {{1, 2, 3, 1, 1, 1, 6}, 1, 7, NameOf("")};
-    for (TPlans* plans : {&db->FreqPlansT, &db->FreqPlansC}) {
-        TFreqPlan& p = (*plans)[2];
-        p.Name = NameOf("UHF");
-        p.EntryCount = 3;
-        p.Entries[0] = {NameOf("CH21"), 474000, 1, 1, 55, 0};
-        p.Entries[1] = {NameOf("CH5"), 175250, 0, 2, 65, 0};
-        p.Entries[2] = {NameOf("CH60"), 786010, 1, 2, 55, 0};
-    }
-    db->ChannelTCount = 2;
-    db->ChannelsT[0] = {{{100, 101, 100, 1, 1, 1, 4}, NameOf("CH23"), 490000, 0, NameOf("Regional")}, 1, 0};
-    db->ChannelsT[1] = {{{0, 0, 0, 0, 0, 0, 1}, NameOf(""), 177500, 4, NameOf("DAB")}, 0, 0};
-    db->ChannelCCount = 2;
-    db->ChannelsC[0] = {{{200, 201, 200, 0, 0, 0, 5}, NameOf("S22"), 314000, 1, NameOf("Cable One")}};
-    db->ChannelsC[1] = {{{7, 8, 9, 1, 1, 1, 2}, NameOf("S40"), 450250, 2, NameOf("Cable Two")}};
-    return db;
-}
-
 struct TGridCase {
     TGridId grid;
     int plan;
