@@ -4,6 +4,7 @@
 
 #include "EditorFixture.h"
 #include "satellite/SatellitePages.h"
+#include "widgets/LanguageManager.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -159,10 +160,11 @@ private slots:
         e.StartWith(*ShownStore());
         TGridView* channels = e.window->SatellitePages().cxGTV_Channel();
         QVERIFY(e.window->Languages().Switch(1055)); // Turkish: "RADYO", captions of its own
+        e.Reread();                                   // the cells filled again in Turkish
         channels->SelectRecord(1, false);
         QTest::keyClick(channels->Table(), Qt::Key_C, Qt::ControlModifier);
         const QString turkish = QGuiApplication::clipboard()->text();
-        QVERIFY(turkish.contains(QStringLiteral("RADYO")));
+        QVERIFY2(turkish.contains(QStringLiteral("RADYO")), qPrintable(turkish));
         QVERIFY(e.window->Languages().Switch(1031));
         channels->SetFocusedRecordIndex(3);
         PasteKey(channels);

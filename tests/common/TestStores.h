@@ -235,7 +235,7 @@ inline std::unique_ptr<TDatabase> ShownStore() {
     db->ChannelsS[1] = {{0, 800, 800, 1, 1, 0, 5}, 3, 300, NameOf("Jazz \"live\", 24h")};
     db->ChannelsS[2] = {{8191, 65535, 0, 0, 0, 2, 0}, 4, 0, NameOf("\xC4rger")};
     db->ChannelsS[3] = {{1, 2, 3, 1, 1, 1, 6}, 1, 7, NameOf("")};
-    for (TPlans* plans : {&db->FreqPlansT, &db->FreqPlansC}) {
+    for (auto* plans : {&db->FreqPlansT, &db->FreqPlansC}) {
         TFreqPlan& p = (*plans)[2];
         p.Name = NameOf("UHF");
         p.EntryCount = 3;
