@@ -726,8 +726,8 @@ inline constexpr auto kTextConstants = std::to_array<TTextConstant>({
      "Another ZTQ PC Editor is using the working copy\n%1\nbut does not answer. Two editors would overwrite each "
      "other's changes, so this one does not start. Switch to the running editor, or close it and start again."},
     // Paste and CSV import
-    {TextId::PasteRowRefused, "PasteRowRefused", "Line %1, column %2 (%3): %4\nNothing was inserted."},
-    {TextId::PasteLineRefused, "PasteLineRefused", "Line %1: %2\nNothing was inserted."},
+    {TextId::PasteRowRefused, "PasteRowRefused", "Line %1, column %2 (%3): %4.\nNothing was inserted."},
+    {TextId::PasteLineRefused, "PasteLineRefused", "Line %1: %2.\nNothing was inserted."},
     {TextId::PasteNoRows, "PasteNoRows", "There are no rows to insert."},
     {TextId::PasteUnknownCaption, "PasteUnknownCaption", "\"%1\" is not a column of this list"},
     {TextId::PasteTooManyCells, "PasteTooManyCells", "\"%1\" stands beyond the last column of this list"},

@@ -127,7 +127,7 @@ private slots:
         const std::size_t steps = e.window->History().UndoCount();
         PasteKey(channels);
         QCOMPARE(e.prompter.errors,
-                 QStringList({"Line 3, column 5 (SID): \"abc\" is not a number\nNothing was inserted."}));
+                 QStringList({"Line 3, column 5 (SID): \"abc\" is not a number.\nNothing was inserted."}));
         QVERIFY(IdenticalStore(*e.db, *before));
         QCOMPARE(e.window->History().UndoCount(), steps);
     }
@@ -175,7 +175,7 @@ private slots:
         QGuiApplication::clipboard()->setText(turkish.left(turkish.indexOf(u'\n')) + QStringLiteral("\n\t\t\t\tabc\n"));
         PasteKey(channels);
         QCOMPARE(e.prompter.errors,
-                 QStringList({"Zeile 2, Spalte 5 (SID): \"abc\" ist keine Zahl\nEs wurde nichts eingefügt."}));
+                 QStringList({"Zeile 2, Spalte 5 (SID): „abc“ ist keine Zahl.\nEs wurde nichts eingefügt."}));
     }
 };
 

@@ -236,7 +236,7 @@ TEST(ImportCsvCommand, TakesSemicolonsAndDecimalCommasAndRefusesAWholeFileForOne
     const auto files = db6.Files();
     const auto refused = db6.Run("import --csv channels-s bad.csv empty.db6 refused.db6");
     EXPECT_EQ(refused.code, 1);
-    EXPECT_EQ(refused.err, "bad.csv: Line 3, column 2 (SID): \"abc\" is not a number\nNothing was inserted.\n");
+    EXPECT_EQ(refused.err, "bad.csv: Line 3, column 2 (SID): \"abc\" is not a number.\nNothing was inserted.\n");
     EXPECT_EQ(db6.Files(), files);
     EXPECT_EQ(db6.Run("import --csv lnbs bad.csv empty.db6 refused.db6").code, 1);
 }

@@ -261,7 +261,7 @@ TEST(TableImport, ATableThatCannotBeTakenIsRefusedWholeWithItsLineAndColumn) {
     }
     const TTableRead sid = Read(*db, TGridId::Channel, 0, SplitTabText("Channel\tSID\nA\t1\nB\tabc\n"));
     EXPECT_EQ(RefusalText(TTextConstants(), *sid.refusal),
-              "Line 3, column 2 (SID): \"abc\" is not a number\nNothing was inserted.");
+              "Line 3, column 2 (SID): \"abc\" is not a number.\nNothing was inserted.");
 }
 
 TEST(TableImport, SpreadsheetTextIsSplitAsSpreadsheetProgramsWriteIt) {
