@@ -1,7 +1,7 @@
 // Paste through the real main window, offscreen: 1000 rows of the channel grid's copy (with their satellite
 // and transponder texts, as Ctrl+C writes them) read, inserted after the first channel of a store of 3000
-// channels on 2000 transponders, and the grids brought up to date. The goal is 100 ms. The bare table
-// reader on the same text is measured beside it.
+// channels on 2000 transponders, and the grids brought up to date, with the shipped language files beside
+// the program. The goal is 100 ms. The bare table reader on the same text is measured beside it.
 
 #include "ScriptedPrompter.h"
 #include "TestStores.h"
@@ -11,6 +11,8 @@
 #include "satellite/SatellitePages.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QMimeData>
 #include <QTemporaryDir>
 
@@ -71,6 +73,10 @@ QString CopiedRows(const TDatabase& db) {
 void BM_Paste1000Channels(benchmark::State& state) {
     auto db = Store();
     QTemporaryDir dir;
+    // The shipped languages, whose captions a paste reads.
+    const QDir shipped(QCoreApplication::applicationDirPath());
+    for (const QString& name : shipped.entryList({QStringLiteral("*.lng")}, QDir::Files))
+        QFile::copy(shipped.filePath(name), dir.filePath(name));
     TScriptedPrompter prompter;
     Tf_main main{*db, prompter, dir.path()};
     main.SetModalRunner([](QDialog*) {});
