@@ -18,10 +18,10 @@ namespace {
 }
 
 constexpr db::TextId kReasons[] = {
-    db::TextId::PasteNoRows,         db::TextId::PasteUnknownCaption,     db::TextId::PasteTooManyCells,
-    db::TextId::PasteNotNumber,      db::TextId::PasteOutOfRange,         db::TextId::PasteUnknownValue,
-    db::TextId::PasteNameCharacters, db::TextId::PasteUnknownSatellite,   db::TextId::PasteUnknownTransponder,
-    db::TextId::PasteUnknownLNB,     db::TextId::PasteNoSatellite,        db::TextId::PasteNoTransponder,
+    db::TextId::PasteNoRows,         db::TextId::PasteUnknownCaption,   db::TextId::PasteTooManyCells,
+    db::TextId::PasteNotNumber,      db::TextId::PasteOutOfRange,       db::TextId::PasteUnknownValue,
+    db::TextId::PasteNameCharacters, db::TextId::PasteUnknownSatellite, db::TextId::PasteUnknownTransponder,
+    db::TextId::PasteUnknownLNB,     db::TextId::PasteNoSatellite,      db::TextId::PasteNoTransponder,
     db::TextId::TuningOverCapacity,  db::TextId::TuningPlanTooLong,
 };
 
@@ -47,8 +47,8 @@ std::size_t CountOf(const db::TDatabase& db, db::TListId list, int plan) {
 }
 
 void CheckRows(const std::vector<ix::TTableRow>& rows, std::string_view text) {
-    const auto lines = static_cast<int>(std::count(text.begin(), text.end(), '\n') +
-                                        std::count(text.begin(), text.end(), '\r')) + 1;
+    const auto lines =
+        static_cast<int>(std::count(text.begin(), text.end(), '\n') + std::count(text.begin(), text.end(), '\r')) + 1;
     int last = 0;
     for (const ix::TTableRow& row : rows) {
         if (row.line <= last || row.line > lines || row.cells.empty())

@@ -25,8 +25,8 @@ int ImportCsv(const TCommandLine& line) {
     const std::string list = line.Option("--csv");
     // The lists export --csv names; the LNBs take no new records.
     static const std::map<std::string, TGridId, std::less<>> kLists = {
-        {"satellites", TGridId::SAT}, {"transponders", TGridId::TP}, {"channels-s", TGridId::Channel},
-        {"plan-t", TGridId::PlanT},   {"plan-c", TGridId::PlanC},    {"channels-t", TGridId::ChannelT},
+        {"satellites", TGridId::SAT},      {"transponders", TGridId::TP}, {"channels-s", TGridId::Channel},
+        {"plan-t", TGridId::PlanT},        {"plan-c", TGridId::PlanC},    {"channels-t", TGridId::ChannelT},
         {"channels-c", TGridId::ChannelC},
     };
     const auto found = kLists.find(list);
@@ -61,9 +61,9 @@ int ImportCsv(const TCommandLine& line) {
     InsertRecords(*db, read.list, read.plan, read.records, std::numeric_limits<int>::max() - 1);
     if (const TFileWrite write = ReplaceFile(out, SerializeDatabase(*db)); !write.ok())
         return Fail(write, out);
-    std::printf("%s\n", texts.Format(TextId::MergeAdded, {texts.Text(ListNameText(read.list)),
-                                                            std::to_string(read.Count())})
-                            .c_str());
+    std::printf(
+        "%s\n",
+        texts.Format(TextId::MergeAdded, {texts.Text(ListNameText(read.list)), std::to_string(read.Count())}).c_str());
     return 0;
 }
 

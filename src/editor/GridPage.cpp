@@ -366,7 +366,8 @@ std::vector<TTableLanguage> TableLanguages(TLanguageManager& languages, const TT
         TTableLanguage& language = result.emplace_back();
         const QMap<QString, QString> section = form ? file->sections.value(form->Section()) : QMap<QString, QString>();
         for (const int number : numbers)
-            language.captions.push_back(number < 0 ? std::string() : section.value(QString::number(number)).toStdString());
+            language.captions.push_back(number < 0 ? std::string()
+                                                   : section.value(QString::number(number)).toStdString());
         const QMap<QString, QString> constants = file->sections.value(QStringLiteral("$CONSTANTS"));
         for (auto it = constants.begin(); it != constants.end(); ++it)
             language.texts.SetTranslation(it.key().toStdString(), it.value().toStdString());

@@ -36,9 +36,9 @@ TEdit PasteEdit(const TDatabase& db, const TTableRead& read, int after, const st
     }
     const int at = std::clamp<int>(after + 1, 0, static_cast<int>(before));
     TEdit edit;
-    edit.label = source.empty() ? TEditLabel{TextId::EditPaste, TextId::EditPaste, static_cast<int>(count),
-                                             std::to_string(count)}
-                                : TEditLabel{TextId::EditImport, TextId::EditImport, 1, source};
+    edit.label = source.empty()
+                     ? TEditLabel{TextId::EditPaste, TextId::EditPaste, static_cast<int>(count), std::to_string(count)}
+                     : TEditLabel{TextId::EditImport, TextId::EditImport, 1, source};
     // Records put between others renumber what refers to the ones behind them.
     edit.touched = {TTouched::Changed(read.list, read.plan)};
     edit.focus = TFocus::OnRecord(read.list, at);
@@ -46,8 +46,8 @@ TEdit PasteEdit(const TDatabase& db, const TTableRead& read, int after, const st
     edit.redoSelect.resize(count);
     std::iota(edit.redoSelect.begin(), edit.redoSelect.end(), at);
     // The records are kept by the step's function, which the session may call after the caller's copy is gone.
-    edit.mutate = [records = std::make_shared<const TTableRecords>(read.records), list = read.list,
-                   plan = read.plan, after](TDatabase& store) { InsertRecords(store, list, plan, *records, after); };
+    edit.mutate = [records = std::make_shared<const TTableRecords>(read.records), list = read.list, plan = read.plan,
+                   after](TDatabase& store) { InsertRecords(store, list, plan, *records, after); };
     return edit;
 }
 

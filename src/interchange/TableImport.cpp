@@ -9,9 +9,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 #include <limits>
 #include <numeric>
+#include <unordered_map>
 
 namespace ix {
 
@@ -123,9 +123,8 @@ char Lower(char c) {
 bool SameText(std::string_view a, std::string_view b) {
     a = Trim(a);
     b = Trim(b);
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return Lower(x) == Lower(y);
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 // A decimal number with "." or "," as its point, optionally followed by `unit` ("MHz", "°"): its value in
@@ -142,8 +141,8 @@ std::optional<std::int64_t> DecimalValue(std::string_view text, int power, bool 
     int digits = 0;
     int decimals = -1;
     std::size_t i = 0;
-    int beyond = -1;     // the first digit beyond the stored places
-    bool after = false;  // a digit after that one is not zero
+    int beyond = -1;    // the first digit beyond the stored places
+    bool after = false; // a digit after that one is not zero
     for (; i < text.size(); ++i) {
         const char c = text[i];
         if ((c == '.' || c == ',') && decimals < 0) {
@@ -237,19 +236,24 @@ TField FieldOf(TGridId grid, std::string_view caption) {
         if (caption == f.caption)
             return f.field;
     }
-    static constexpr TFieldName kSat[] = {{"SAT Name", TField::Name}, {"LNB", TField::LNB},
-                                          {"DiseqC Type", TField::DiseqcType}, {"DiseqC Port", TField::DiseqcPort},
-                                          {"Power", TField::Power}, {"Orbit", TField::Orbit}};
-    static constexpr TFieldName kTP[] = {{"Satellite", TField::Satellite}, {"Network", TField::Network},
-                                         {"Frequency", TField::TPFrequency}, {"Symbol Rate", TField::SymbolRate},
+    static constexpr TFieldName kSat[] = {
+        {"SAT Name", TField::Name},          {"LNB", TField::LNB},     {"DiseqC Type", TField::DiseqcType},
+        {"DiseqC Port", TField::DiseqcPort}, {"Power", TField::Power}, {"Orbit", TField::Orbit}};
+    static constexpr TFieldName kTP[] = {{"Satellite", TField::Satellite},
+                                         {"Network", TField::Network},
+                                         {"Frequency", TField::TPFrequency},
+                                         {"Symbol Rate", TField::SymbolRate},
                                          {"Polarity", TField::Polarity}};
     static constexpr TFieldName kChannel[] = {
         {"Satellite", TField::ChannelSatellite}, {"TP", TField::TP}, {"Channel", TField::Name}};
-    static constexpr TFieldName kPlan[] = {{"System", TField::PlanSystem}, {"Channel", TField::Name},
+    static constexpr TFieldName kPlan[] = {{"System", TField::PlanSystem},
+                                           {"Channel", TField::Name},
                                            {"Frequency", TField::BandFrequency},
                                            {"BW / Audio Frequency", TField::BandwidthOrAudio}};
-    static constexpr TFieldName kBand[] = {{"System", TField::ChannelSystem}, {"Plan CH", TField::PlanChannel},
-                                           {"Frequency", TField::BandFrequency}, {"Bandwidth", TField::Bandwidth},
+    static constexpr TFieldName kBand[] = {{"System", TField::ChannelSystem},
+                                           {"Plan CH", TField::PlanChannel},
+                                           {"Frequency", TField::BandFrequency},
+                                           {"Bandwidth", TField::Bandwidth},
                                            {"Channel", TField::Name}};
     std::span<const TFieldName> names;
     switch (grid) {
@@ -323,8 +327,7 @@ private:
     std::optional<TCellError> Name(TName& name, std::string_view cell) const;
     template <class T>
     std::optional<TCellError> Number(T& out, std::string_view cell, int power = 0, std::string_view unit = {},
-                                     std::int64_t low = 0,
-                                     std::int64_t high = std::numeric_limits<T>::max()) const;
+                                     std::int64_t low = 0, std::int64_t high = std::numeric_limits<T>::max()) const;
     std::optional<TCellError> Pid(std::uint16_t& out, std::string_view cell) const;
     template <class T>
     std::optional<TCellError> Label(T& out, std::string_view cell, const std::vector<std::string>& labels) const;
@@ -851,8 +854,11 @@ TTableRead ReadTable(const TDatabase& db, const TTableTarget& target, const std:
                 continue;
             const int c = columnOf(head.cells[k]);
             if (c < 0)
-                return refuse({TextId::PasteUnknownCaption, {std::string(Trim(head.cells[k]))}, head.line,
-                               static_cast<int>(k) + 1, std::string(Trim(head.cells[k]))});
+                return refuse({TextId::PasteUnknownCaption,
+                               {std::string(Trim(head.cells[k]))},
+                               head.line,
+                               static_cast<int>(k) + 1,
+                               std::string(Trim(head.cells[k]))});
             uses.push_back({c, static_cast<int>(k), TField::Ignore});
             captions[static_cast<std::size_t>(c)] = Trim(head.cells[k]);
         }
@@ -871,8 +877,11 @@ TTableRead ReadTable(const TDatabase& db, const TTableTarget& target, const std:
         for (std::size_t r = first; r < rows.size(); ++r) {
             for (std::size_t k = order.size(); k < rows[r].cells.size(); ++k) {
                 if (!Trim(rows[r].cells[k]).empty())
-                    return refuse({TextId::PasteTooManyCells, {std::string(Trim(rows[r].cells[k]))}, rows[r].line,
-                                   static_cast<int>(k) + 1, {}});
+                    return refuse({TextId::PasteTooManyCells,
+                                   {std::string(Trim(rows[r].cells[k]))},
+                                   rows[r].line,
+                                   static_cast<int>(k) + 1,
+                                   {}});
             }
         }
     }
@@ -919,15 +928,15 @@ TTableRead ReadTable(const TDatabase& db, const TTableTarget& target, const std:
     const std::size_t after = CountOf(db, table.list, std::max(result.plan, 0)) + count;
     if (after > CapacityOf(table.list)) {
         if (plans) {
-            const TFreqPlan& p = (table.list == TListId::PlansT ? db.FreqPlansT
-                                                                : db.FreqPlansC)[static_cast<std::size_t>(result.plan)];
-            return refuse({TextId::TuningPlanTooLong,
-                           {Latin1ToUtf8(NameToStr(p.Name)), std::to_string(after),
-                            std::to_string(TFreqPlan::EntryCapacity)}});
+            const TFreqPlan& p =
+                (table.list == TListId::PlansT ? db.FreqPlansT : db.FreqPlansC)[static_cast<std::size_t>(result.plan)];
+            return refuse(
+                {TextId::TuningPlanTooLong,
+                 {Latin1ToUtf8(NameToStr(p.Name)), std::to_string(after), std::to_string(TFreqPlan::EntryCapacity)}});
         }
-        return refuse({TextId::TuningOverCapacity,
-                       {EnglishText(ListNameText(table.list)), std::to_string(after),
-                        std::to_string(CapacityOf(table.list))}});
+        return refuse(
+            {TextId::TuningOverCapacity,
+             {EnglishText(ListNameText(table.list)), std::to_string(after), std::to_string(CapacityOf(table.list))}});
     }
     return result;
 }
@@ -936,8 +945,8 @@ std::string RefusalText(const TTextConstants& texts, const TTableRefusal& refusa
     std::vector<std::string> args = refusal.args;
     // The list's name is given in English by the reader and shown in the interface language.
     if (refusal.reason == TextId::TuningOverCapacity && !args.empty()) {
-        for (const TListId list : {TListId::Satellites, TListId::Transponders, TListId::ChannelsS,
-                                   TListId::ChannelsT, TListId::ChannelsC}) {
+        for (const TListId list :
+             {TListId::Satellites, TListId::Transponders, TListId::ChannelsS, TListId::ChannelsT, TListId::ChannelsC}) {
             if (args[0] == EnglishText(ListNameText(list)))
                 args[0] = texts.Text(ListNameText(list));
         }

@@ -151,7 +151,8 @@ private slots:
         QCOMPARE(int(e.db->ChannelSCount), 8);
         for (int r = 0; r < 4; ++r)
             QCOMPARE(Texts(channels, 1 + r), Texts(channels, r == 0 ? 0 : 4 + r));
-        QCOMPARE(LabelText(TTextConstants(), e.window->History().NextUndo()->label), std::string("import channels.csv"));
+        QCOMPARE(LabelText(TTextConstants(), e.window->History().NextUndo()->label),
+                 std::string("import channels.csv"));
     }
 
     void captionsOfAnotherLanguageAndMessagesInTheInterfaceLanguage() {
@@ -160,7 +161,7 @@ private slots:
         e.StartWith(*ShownStore());
         TGridView* channels = e.window->SatellitePages().cxGTV_Channel();
         QVERIFY(e.window->Languages().Switch(1055)); // Turkish: "RADYO", captions of its own
-        e.Reread();                                   // the cells filled again in Turkish
+        e.Reread();                                  // the cells filled again in Turkish
         channels->SelectRecord(1, false);
         QTest::keyClick(channels->Table(), Qt::Key_C, Qt::ControlModifier);
         const QString turkish = QGuiApplication::clipboard()->text();

@@ -16,9 +16,8 @@ using namespace db;
 
 namespace {
 
-constexpr TFileKind kKinds[] = {TFileKind::Database, TFileKind::Settings, TFileKind::Filter,
-                                TFileKind::Language, TFileKind::Json,     TFileKind::Tuning,
-                                TFileKind::Table};
+constexpr TFileKind kKinds[] = {TFileKind::Database, TFileKind::Settings, TFileKind::Filter, TFileKind::Language,
+                                TFileKind::Json,     TFileKind::Tuning,   TFileKind::Table};
 
 // The message a guarded read gives for a node given as `path`.
 std::string RefusalOf(TNodeKind kind, const std::string& path, std::size_t limit) {

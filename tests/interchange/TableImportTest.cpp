@@ -2,12 +2,12 @@
 // the same records, in any column order, language or locale; a table that cannot be taken is refused
 // whole, naming the line and column; the paste as an editing step alters only what it declares.
 
-#include "interchange/PasteEdit.h"
 #include "interchange/TableImport.h"
 #include "FuzzTable.h"
 #include "TestStores.h"
 #include "database/DatabaseOps.h"
 #include "database/History.h"
+#include "interchange/PasteEdit.h"
 #include "interchange/sheets/SheetWriter.h"
 
 #include <gtest/gtest.h>
@@ -136,14 +136,14 @@ TEST(TableImport, ColumnsAreFoundByCaptionInAnyLanguageOrTakenInTheShownOrder) {
     const auto db = ShownStore();
     const TSheet sheet = GridSheet(*db, TGridId::Channel, 0);
     TTableLanguage german;
-    german.captions = {"Nr", "Satellit", "TP", "Kanal", "SID", "Video PID", "Audio PID", "PCR PID", "TV / Radio",
-                       "Video Codec", "Audio Codec", "$"};
+    german.captions = {"Nr",        "Satellit", "TP",         "Kanal",       "SID",         "Video PID",
+                       "Audio PID", "PCR PID",  "TV / Radio", "Video Codec", "Audio Codec", "$"};
     german.texts.SetTranslation("RADIO", "RADIO-DE");
     // German captions in another order, the radio flag in German.
     std::string reordered = "Kanal\tSID\tTV / Radio\tTP\tSatellit\n";
     for (const auto& row : sheet.rows)
-        reordered += row[3] + "\t" + row[4] + "\t" + (row[8] == "RADIO" ? "RADIO-DE" : row[8]) + "\t" + row[2] +
-                     "\t" + row[1] + "\n";
+        reordered += row[3] + "\t" + row[4] + "\t" + (row[8] == "RADIO" ? "RADIO-DE" : row[8]) + "\t" + row[2] + "\t" +
+                     row[1] + "\n";
     const TTableRead byCaption = Read(*db, TGridId::Channel, 0, SplitTabText(reordered), {}, {german});
     ASSERT_TRUE(byCaption.ok()) << RefusalText(TTextConstants(), *byCaption.refusal);
     const auto& got = std::get<std::vector<TChannelSRec>>(byCaption.records);
@@ -182,7 +182,9 @@ TEST(TableImport, CellsAreTakenAsTheDialogsTakeThem) {
         return read;
     };
     {
-        const TTableRead r = first(TGridId::Channel, 0, "Channel\tVideo PID\tTP\tAudio Codec\nA name longer than fits\t$1FF\t12500-R-1000\taac\n");
+        const TTableRead r =
+            first(TGridId::Channel, 0,
+                  "Channel\tVideo PID\tTP\tAudio Codec\nA name longer than fits\t$1FF\t12500-R-1000\taac\n");
         const auto& c = std::get<std::vector<TChannelSRec>>(r.records).at(0);
         EXPECT_EQ(NameToStr(c.Name), "A name longer t");
         EXPECT_EQ(c.VideoPID, 0x1FF);
@@ -197,13 +199,16 @@ TEST(TableImport, CellsAreTakenAsTheDialogsTakeThem) {
         EXPECT_EQ(t.Polarity, 1);
     }
     {
-        const TTableRead r = first(TGridId::SAT, 0, "Orbit\tDiseqC Type\tDiseqC Port\n19,25\u00B0 E\tDISEQC 1.0\tPORT C\n");
+        const TTableRead r =
+            first(TGridId::SAT, 0, "Orbit\tDiseqC Type\tDiseqC Port\n19,25\u00B0 E\tDISEQC 1.0\tPORT C\n");
         const auto& s = std::get<std::vector<TSATRec>>(r.records).at(0);
         EXPECT_EQ(s.Orbit, MakeOrbit(192, true)); // rounded to the tenth, ties to even, as the dialog does
         EXPECT_EQ(s.DiseqcPort, 2);
     }
     {
-        const TTableRead r = first(TGridId::PlanC, 2, "System\tFrequency\tBW / Audio Frequency\nANALOG\t175,25\t6.5 MHz\nDVB-C\t306.009 MHz\t7,0\n");
+        const TTableRead r =
+            first(TGridId::PlanC, 2,
+                  "System\tFrequency\tBW / Audio Frequency\nANALOG\t175,25\t6.5 MHz\nDVB-C\t306.009 MHz\t7,0\n");
         const auto& e = std::get<std::vector<TFreqEntry>>(r.records);
         EXPECT_EQ(e.at(0).AudioFreq, 65);
         EXPECT_EQ(e.at(0).Frequency, 175250u);
@@ -226,8 +231,8 @@ TEST(TableImport, ATableThatCannotBeTakenIsRefusedWholeWithItsLineAndColumn) {
         int column;
     };
     const Case cases[] = {
-        {"unknown caption", db.get(), TGridId::Channel, "Channel\tSID\tColour\nA\t1\tred\n", TextId::PasteUnknownCaption,
-         1, 3},
+        {"unknown caption", db.get(), TGridId::Channel, "Channel\tSID\tColour\nA\t1\tred\n",
+         TextId::PasteUnknownCaption, 1, 3},
         {"SID not a number", db.get(), TGridId::Channel, "Channel\tSID\nA\t1\nB\tabc\n", TextId::PasteNotNumber, 3, 2},
         {"frequency beyond the field", db.get(), TGridId::TP, "Satellite\tFrequency\nHispasat\t70000\n",
          TextId::PasteOutOfRange, 2, 2},
@@ -277,9 +282,13 @@ TEST(TableImport, SpreadsheetTextIsSplitAsSpreadsheetProgramsWriteIt) {
          "a,\"b \"\"x\"\", c\",\"d\r\ne\"\r\nf,,g\r\n",
          true,
          {{1, {"a", "b \"x\", c", "d\r\ne"}}, {3, {"f", "", "g"}}}},
-        {"semicolons where the first line has more of them", "a;b,c;d\n1,5;2\n", true,
+        {"semicolons where the first line has more of them",
+         "a;b,c;d\n1,5;2\n",
+         true,
          {{1, {"a", "b,c", "d"}}, {2, {"1,5", "2"}}}},
-        {"a tab text cell that only starts with a quote stays as it is", "\"Best\" TV\t1\n\"x\ty\"\t2", false,
+        {"a tab text cell that only starts with a quote stays as it is",
+         "\"Best\" TV\t1\n\"x\ty\"\t2",
+         false,
          {{1, {"\"Best\" TV", "1"}}, {2, {"x\ty", "2"}}}},
         {"lines ended by CR alone", "a\rb\r", false, {{1, {"a"}}, {2, {"b"}}}},
         {"an unclosed quote is text", "\"a\tb\n", false, {{1, {"\"a", "b"}}}},
@@ -298,7 +307,8 @@ TEST(TableImport, SpreadsheetTextIsSplitAsSpreadsheetProgramsWriteIt) {
 TEST(PasteEdit, InsertsAfterTheFocusedRowAsOneStepThatAltersOnlyWhatItDeclares) {
     const auto db = ShownStore();
     // Two transponders between the first and the second: the channels of the ones behind follow them.
-    const TTableRead read = Read(*db, TGridId::TP, 0, SplitTabText("Satellite\tFrequency\nHispasat\t11000\nUnicable\t11100\n"));
+    const TTableRead read =
+        Read(*db, TGridId::TP, 0, SplitTabText("Satellite\tFrequency\nHispasat\t11000\nUnicable\t11100\n"));
     ASSERT_TRUE(read.ok());
     const TEdit edit = PasteEdit(*db, read, 0);
     EXPECT_EQ(LabelText(TTextConstants(), edit.label), "paste 2");
