@@ -39,7 +39,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QProcess>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
@@ -69,8 +71,9 @@ namespace {
 const QString kTitle = QStringLiteral("ZTQ PC Editor");
 const QString kFormSection = QStringLiteral("FORM");
 
+// The page tabs. The sheet is the tab bar's alone: on the page control it would restyle every widget of
+// every page and cost each of them memory; the pane's frame is TPageFrameStyle's.
 const char* kPageStyle = R"(
-QTabWidget::pane { border: 1px solid #8db2e3; background: white; top: -1px; }
 QTabBar::tab {
     min-width: 100px; height: 30px; padding: 0 8px; margin-right: 2px;
     color: #15428b;
@@ -81,6 +84,24 @@ QTabBar::tab {
 QTabBar::tab:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fffbe0, stop:1 #ffe39a); }
 QTabBar::tab:selected { background: white; font-weight: bold; }
 )";
+
+// A thin blue line round the white pane under the tabs, as round the ribbon's groups. A style of the page
+// control alone: Qt gives a widget's own style to none of its children.
+class TPageFrameStyle : public QProxyStyle {
+public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element != PE_FrameTabWidget) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        painter->save();
+        painter->fillRect(option->rect, Qt::white);
+        painter->setPen(QColor(0x8d, 0xb2, 0xe3));
+        painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
+};
 
 QIcon Icon(const char* name) {
     return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name)));
@@ -153,24 +174,73 @@ Tf_main::Tf_main(TDatabase& db, TPrompter& prompter, TProgramPaths paths, std::v
 }
 
 void Tf_main::CreateDialogs() {
-    // Created once, in this order, and reused for every record.
-    m_fLNB = new TF_LNB(*this, this);
-    m_fSAT = new TF_SAT(*this, this);
-    m_fTP = new TF_TP(*this, this);
-    m_fChannels = new TF_Channels(*this, this);
-    m_fSettings = new TF_Settings(*this, this);
-    m_fFreqT = new TF_Freq(*this, TerrestrialBandInfo(), this);
-    m_fFreqC = new TF_Freq(*this, CableBandInfo(), this);
-    m_fChannelC = new TF_Channel(*this, CableBandInfo(), this);
-    m_fChannelT = new TF_Channel(*this, TerrestrialBandInfo(), this);
-    m_fImport = new TF_Import(*this, this);
-    m_satellite->SetDialogs(m_fLNB, m_fSAT, m_fTP, m_fChannels);
-    m_terrestrial->SetDialogs(m_fFreqT, m_fChannelT);
-    m_cable->SetDialogs(m_fFreqC, m_fChannelC);
+    // Each dialog is built once, when first needed, and reused for every record.
+    m_satellite->SetDialogs({[this] { return LNBDialog(); }, [this] { return SATDialog(); },
+                             [this] { return TPDialog(); }, [this] { return ChannelsDialog(); }});
+    m_terrestrial->SetDialogs([this] { return FreqTDialog(); }, [this] { return ChannelTDialog(); });
+    m_cable->SetDialogs([this] { return FreqCDialog(); }, [this] { return ChannelCDialog(); });
     m_check = new TF_Check(*this, this, SettingsPath(), [this](TListId l, int p, int r) { GoToRecord(l, p, r); });
 }
 
 Tf_main::~Tf_main() = default;
+
+TF_LNB* Tf_main::LNBDialog() {
+    return m_fLNB ? m_fLNB : m_fLNB = new TF_LNB(*this, this);
+}
+
+TF_SAT* Tf_main::SATDialog() {
+    return m_fSAT ? m_fSAT : m_fSAT = new TF_SAT(*this, this);
+}
+
+TF_TP* Tf_main::TPDialog() {
+    return m_fTP ? m_fTP : m_fTP = new TF_TP(*this, this);
+}
+
+TF_Channels* Tf_main::ChannelsDialog() {
+    return m_fChannels ? m_fChannels : m_fChannels = new TF_Channels(*this, this);
+}
+
+TF_Settings* Tf_main::SettingsDialog() {
+    return m_fSettings ? m_fSettings : m_fSettings = new TF_Settings(*this, this);
+}
+
+TF_Freq* Tf_main::FreqTDialog() {
+    return m_fFreqT ? m_fFreqT : m_fFreqT = new TF_Freq(*this, TerrestrialBandInfo(), this);
+}
+
+TF_Freq* Tf_main::FreqCDialog() {
+    return m_fFreqC ? m_fFreqC : m_fFreqC = new TF_Freq(*this, CableBandInfo(), this);
+}
+
+TF_Channel* Tf_main::ChannelCDialog() {
+    return m_fChannelC ? m_fChannelC : m_fChannelC = new TF_Channel(*this, CableBandInfo(), this);
+}
+
+TF_Channel* Tf_main::ChannelTDialog() {
+    return m_fChannelT ? m_fChannelT : m_fChannelT = new TF_Channel(*this, TerrestrialBandInfo(), this);
+}
+
+TF_Import* Tf_main::ImportDialog() {
+    return m_fImport ? m_fImport : m_fImport = new TF_Import(*this, this);
+}
+
+QString Tf_main::LanguageTemplate() {
+    CreateAllDialogs();
+    return Languages().Template();
+}
+
+void Tf_main::CreateAllDialogs() {
+    LNBDialog();
+    SATDialog();
+    TPDialog();
+    ChannelsDialog();
+    SettingsDialog();
+    FreqTDialog();
+    FreqCDialog();
+    ChannelCDialog();
+    ChannelTDialog();
+    ImportDialog();
+}
 
 void Tf_main::BuildRibbon() {
     auto* ribbon = new TRibbon(centralWidget());
@@ -311,7 +381,10 @@ void Tf_main::BuildPages() {
     areaLayout->setContentsMargins(0, 0, 0, 0);
     m_pages = new QTabWidget(area);
     m_pages->setObjectName(QStringLiteral("cxPageControl1"));
-    m_pages->setStyleSheet(QString::fromLatin1(kPageStyle));
+    m_pages->tabBar()->setStyleSheet(QString::fromLatin1(kPageStyle));
+    auto* frameStyle = new TPageFrameStyle;
+    frameStyle->setParent(m_pages);
+    m_pages->setStyle(frameStyle);
     m_pages->setDocumentMode(false);
     m_pages->tabBar()->setExpanding(false);
     areaLayout->addWidget(m_pages);
@@ -660,12 +733,13 @@ void Tf_main::UpdateCounters() {
 }
 
 void Tf_main::dxBLB_SettingsClick() {
-    m_fSettings->FormShow();
-    ShowModal(m_fSettings);
+    TF_Settings* dialog = SettingsDialog();
+    dialog->FormShow();
+    ShowModal(dialog);
 }
 
 void Tf_main::aImportExecute() {
-    m_fImport->Execute();
+    ImportDialog()->Execute();
 }
 
 void Tf_main::ShowModal(QDialog* dialog) {

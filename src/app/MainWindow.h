@@ -164,18 +164,24 @@ public:
     void dxBLB_SettingsClick();
     // Import: a tuning list, previewed, merged as one step.
     void aImportExecute();
-    TF_Import* ImportDialog() const { return m_fImport; }
+    // The detail, settings and import dialogs are built when first asked for: a session opens few of them,
+    // and together they weigh more than the grids of a full database.
+    TF_Import* ImportDialog();
 
     TSatellitePages& SatellitePages() const { return *m_satellite; }
-    TF_LNB* LNBDialog() const { return m_fLNB; }
-    TF_SAT* SATDialog() const { return m_fSAT; }
-    TF_TP* TPDialog() const { return m_fTP; }
-    TF_Channels* ChannelsDialog() const { return m_fChannels; }
-    TF_Settings* SettingsDialog() const { return m_fSettings; }
-    TF_Freq* FreqTDialog() const { return m_fFreqT; }
-    TF_Freq* FreqCDialog() const { return m_fFreqC; }
-    TF_Channel* ChannelTDialog() const { return m_fChannelT; }
-    TF_Channel* ChannelCDialog() const { return m_fChannelC; }
+    TF_LNB* LNBDialog();
+    TF_SAT* SATDialog();
+    TF_TP* TPDialog();
+    TF_Channels* ChannelsDialog();
+    TF_Settings* SettingsDialog();
+    TF_Freq* FreqTDialog();
+    TF_Freq* FreqCDialog();
+    TF_Channel* ChannelTDialog();
+    TF_Channel* ChannelCDialog();
+    // Every dialog built, in a fixed order: for the language template and for tests that walk every window.
+    void CreateAllDialogs();
+    // A complete language file of English texts: every form's, the dialogs built first.
+    QString LanguageTemplate();
     // The Check panel, and where a double-click on one of its findings goes.
     TF_Check* CheckPanel() const { return m_check; }
     void GoToRecord(TListId list, int plan, int record);
