@@ -22,7 +22,6 @@ std::vector<TRibbonItem> RibbonLayout() {
         {K::Bar, "cxBarEditItem3", "", "Channels", "", 1152, 1162, 0, "", 0x2B78DC},
         {K::Separator, "", "", "", ""},
         {K::Large, "aExportExcel", "dxBarLargeButton5", "Export to Excel", "excel", 1124, 1125, 1507, "Ctrl+E"},
-        {K::Large, "aPrint", "", "Print", "print", 1140, 1141, 1512, "Ctrl+P"},
         {K::Group, "dxRibbon1Tab1DVBZTQ", "", "DVB ZTQ", "", 1101},
         {K::Large, "dxBLB_Settings", "", "Device Settings", "settings", 1126, 1127},
         {K::Separator, "", "", "", ""},
@@ -33,6 +32,7 @@ std::vector<TRibbonItem> RibbonLayout() {
         {K::Group, "dxRibbon1Tab2Tools", "", "Tools", "", 1102},
         {K::Large, "aImport", "", "Import", "import", 1134, 1135, 1509, "Ctrl+I"},
         {K::Large, "aCheck", "", "Check", "check", 1138, 1139, 1511, "F7"},
+        {K::Large, "aPrint", "", "Print", "print", 1140, 1141, 1512, "Ctrl+P"},
         {K::Large, "aRestoreVersion", "", "Restore earlier version...", "versions", 1142, 1143},
     };
 }

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace editor {
 
@@ -88,21 +89,26 @@ const std::vector<double>& TGridDocument::Widths(const QPagedPaintDevice& device
     return m_widths;
 }
 
-bool TGridDocument::NeedsLandscape(const QPagedPaintDevice& device) const {
-    QPageLayout portrait = device.pageLayout();
-    portrait.setOrientation(QPageLayout::Portrait);
-    const double available = portrait.paintRect(QPageLayout::Point).width() * device.logicalDpiX() / 72.0;
+std::vector<double> TGridDocument::Needed(const QPagedPaintDevice& device) const {
     const std::vector<double>& widths = Widths(device);
     const double pad = QFontMetricsF(m_font, &device).averageCharWidth();
     const std::size_t columns = m_columns.size();
-    double needed = 0;
+    std::vector<double> needed(columns);
     for (std::size_t c = 0; c < columns; ++c) {
         double widest = widths[m_cells.size() + c];
         for (std::size_t i = c; i < m_cells.size(); i += columns)
             widest = std::max(widest, widths[i]);
-        needed += widest + 2 * pad;
+        needed[c] = widest + 2 * pad;
     }
-    return needed > available;
+    return needed;
+}
+
+bool TGridDocument::NeedsLandscape(const QPagedPaintDevice& device) const {
+    QPageLayout portrait = device.pageLayout();
+    portrait.setOrientation(QPageLayout::Portrait);
+    const double available = portrait.paintRect(QPageLayout::Point).width() * device.logicalDpiX() / 72.0;
+    const std::vector<double> needed = Needed(device);
+    return std::accumulate(needed.begin(), needed.end(), 0.0) > available;
 }
 
 TGridDocument::TLayout TGridDocument::LayoutOn(const QPagedPaintDevice& device) const {
@@ -119,12 +125,19 @@ TGridDocument::TLayout TGridDocument::LayoutOn(const QPagedPaintDevice& device) 
     const double forRows = l.height - l.titleHeight - l.footerHeight - l.rowHeight;
     l.rowsPerPage = std::max(1, static_cast<int>(forRows / l.rowHeight));
     l.pages = std::max(1, (m_rows + l.rowsPerPage - 1) / l.rowsPerPage);
-    double total = 0;
+    // Each column gets the width its widest text needs, and the room left over is shared in the proportions
+    // the columns have on screen. Where the texts do not fit the page side by side, the columns keep those
+    // proportions alone, and texts wider than their column are elided.
+    const std::vector<double> needed = Needed(device);
+    const double neededTotal = std::accumulate(needed.begin(), needed.end(), 0.0);
+    double shares = 0;
     for (const TColumn& column : m_columns)
-        total += column.share;
+        shares += column.share;
+    const bool fits = neededTotal <= l.width;
     double x = 0;
-    for (const TColumn& column : m_columns) {
-        const double w = total > 0 ? column.share * l.width / total : 0;
+    for (std::size_t c = 0; c < m_columns.size(); ++c) {
+        const double share = shares > 0 ? m_columns[c].share / shares : 0;
+        const double w = fits ? needed[c] + (l.width - neededTotal) * share : l.width * share;
         l.left.push_back(x);
         l.columnWidth.push_back(w);
         x += w;

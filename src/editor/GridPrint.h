@@ -3,8 +3,10 @@
 // A grid as a printed document: what the grid shows (its rows in their order after sort, filter and search,
 // its visible columns in the header's order, each cell the text on screen) laid out on pages. Every page
 // has the list's and the file's name above, the column captions, and the date and "Page n of m" below.
-// Columns share the page width in the proportions they have on screen; a text wider than its column is
-// elided. The same document goes to the print preview, to any printer and into PDF exports.
+// Each column is as wide as its widest text, and the rest of the page width is shared in the proportions
+// the columns have on screen; where the texts do not fit side by side, the columns share the width in those
+// proportions and a text wider than its column is elided. The same document goes to the print preview, to
+// any printer and into PDF exports.
 
 #include <QByteArray>
 #include <QFont>
@@ -58,9 +60,8 @@ private:
     // Each cell's width (and each caption's, after the cells) in the device's units; measured once per
     // resolution, as both the orientation and the painting need it.
     const std::vector<double>& Widths(const QPagedPaintDevice& device) const;
-    const QString& Cell(int row, int column) const {
-        return m_cells[static_cast<std::size_t>(row) * m_columns.size() + static_cast<std::size_t>(column)];
-    }
+    // The width each column's widest text (its caption included) needs, with the space beside it.
+    std::vector<double> Needed(const QPagedPaintDevice& device) const;
 
     std::vector<TColumn> m_columns;
     std::vector<QString> m_cells; // row by row

@@ -169,21 +169,28 @@ private slots:
 
     void printPreviewsTheShownGridAndPrintsItToPdf_data() {
         QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("full");
+        QTest::addColumn<QString>("search");
         QTest::addColumn<QString>("title");
         QTest::addColumn<bool>("landscape");
-        // Twelve columns need the width of a landscape page; the satellites' seven fit a portrait one.
-        QTest::newRow("channels") << int(Tf_main::PageChannelS) << "Channel List DVB_ZTQ.db6" << true;
-        QTest::newRow("satellites") << int(Tf_main::PageSatS) << "Satellite List DVB_ZTQ.db6" << false;
+        // Twelve columns with names of 15 characters need the width of a landscape page; the satellites'
+        // seven short columns fit a portrait one.
+        QTest::newRow("channels") << int(Tf_main::PageChannelS) << true << "Radio Coun" << "Channel List DVB_ZTQ.db6"
+                                  << true;
+        QTest::newRow("satellites") << int(Tf_main::PageSatS) << false << "SAT1" << "Satellite List DVB_ZTQ.db6"
+                                    << false;
     }
     void printPreviewsTheShownGridAndPrintsItToPdf() {
         QFETCH(int, page);
+        QFETCH(bool, full);
+        QFETCH(QString, search);
         QFETCH(QString, title);
         QFETCH(bool, landscape);
         TEditorFixture e;
-        e.StartWith(*MoveStore());
+        e.StartWith(full ? *FullChannelStore() : *MoveStore());
         e.window->PageControl()->setCurrentIndex(page);
         TGridView* grid = e.window->ExportTargetOfActivePage().grid;
-        grid->SetSearchText(QStringLiteral("SAT1"));
+        grid->SetSearchText(search);
         const QString printed = e.Path("printed.pdf");
         int pages = 0;
         bool wasLandscape = false;
@@ -205,10 +212,9 @@ private slots:
         grid->Table()->setFocus();
         QTest::keyClick(grid->Table(), Qt::Key_P, Qt::ControlModifier);
         QCOMPARE(e.shown.size(), 1);
-        QCOMPARE(pages, 1);
         QCOMPARE(wasLandscape, landscape);
         const QList<QStringList> pdf = PdfPages(printed);
-        QCOMPARE(pdf.size(), 1);
+        QCOMPARE(pdf.size(), pages);
         QCOMPARE(Rows(pdf, title, ShownCaptions(*grid)), ShownLines(*grid));
         QVERIFY(grid->RowCount() < grid->RecordCount()); // the search narrowed what was printed
         QVERIFY(e.prompter.Idle());
