@@ -1025,18 +1025,20 @@ void Tf_main::PrintCommand() {
     const TGridDocument document(*target.grid, PrintTexts(*target.grid));
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(document.Texts().list);
-    printer.setCreator(QString::fromStdString(m_texts.Text(TextId::Caption)));
+    printer.setCreator(m_caption);
     // Landscape where the columns need it; the preview offers the other orientation.
-    if (document.NeedsLandscape(printer))
-        printer.setPageOrientation(QPageLayout::Landscape);
+    document.SetUpPage(printer);
     QPrintPreviewDialog preview(&printer, this);
+    // Qt's size shows a page too small to read and hides buttons of its tool bar: as large as the window.
+    if (QScreen* s = screen())
+        preview.resize(size().boundedTo(s->availableGeometry().size()));
     connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
             [&document](QPrinter* device) { document.Paint(*device); });
     ShowModal(&preview);
 }
 
 void Tf_main::ExportPdf(const TGridView& grid, const QString& path) {
-    const QByteArray pdf = GridPdf(TGridDocument(grid, PrintTexts(grid)), QString::fromStdString(m_texts.Text(TextId::Caption)));
+    const QByteArray pdf = GridPdf(TGridDocument(grid, PrintTexts(grid)), m_caption);
     if (pdf.isEmpty()) {
         m_prompter.Error(this, Message(TextId::PdfNotWritten, {path, Message(TextId::PdfNotDrawn, {})}));
         return;

@@ -26,7 +26,7 @@ namespace {
 
 constexpr double kBodyPoints = 8;
 constexpr double kTitlePoints = 12;
-constexpr double kPdfMarginMm = 12;
+constexpr double kMarginMm = 12;
 // Every other row is shaded so that a line can be followed across a wide landscape page.
 const QColor kShade(0xF0, 0xF0, 0xF0);
 const QColor kRule(0x80, 0x80, 0x80);
@@ -62,8 +62,8 @@ TGridDocument::TGridDocument(const TGridView& grid, TGridPrintTexts texts)
     const std::vector<int> columns = ShownColumns(grid);
     for (const int c : columns) {
         const TGridColumn& column = grid.Column(c);
-        m_columns.push_back({column.caption, std::max(1, grid.Table()->columnWidth(c)) * 1.0,
-                             (column.align & Qt::AlignRight) != 0});
+        m_columns.push_back(
+            {column.caption, std::max(1, grid.Table()->columnWidth(c)) * 1.0, column.align & Qt::AlignHorizontal_Mask});
     }
     m_rows = grid.RowCount();
     m_cells.reserve(static_cast<std::size_t>(m_rows) * columns.size());
@@ -109,6 +109,11 @@ bool TGridDocument::NeedsLandscape(const QPagedPaintDevice& device) const {
     const double available = portrait.paintRect(QPageLayout::Point).width() * device.logicalDpiX() / 72.0;
     const std::vector<double> needed = Needed(device);
     return std::accumulate(needed.begin(), needed.end(), 0.0) > available;
+}
+
+void TGridDocument::SetUpPage(QPagedPaintDevice& device) const {
+    device.setPageMargins(QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter);
+    device.setPageOrientation(NeedsLandscape(device) ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
 TGridDocument::TLayout TGridDocument::LayoutOn(const QPagedPaintDevice& device) const {
@@ -173,7 +178,10 @@ int TGridDocument::Paint(QPagedPaintDevice& device) const {
             shown = metrics.elidedText(text, Qt::ElideRight, room);
             textWidth = metrics.horizontalAdvance(shown);
         }
-        const double x = m_columns[c].right ? l.left[c] + l.columnWidth[c] - l.pad - textWidth : l.left[c] + l.pad;
+        const Qt::Alignment align = m_columns[c].align;
+        const double x = align & Qt::AlignRight     ? l.left[c] + l.columnWidth[c] - l.pad - textWidth
+                         : align & Qt::AlignHCenter ? l.left[c] + (l.columnWidth[c] - textWidth) / 2
+                                                    : l.left[c] + l.pad;
         p.drawText(QPointF(x, baseline), shown);
     };
 
@@ -229,9 +237,7 @@ QByteArray GridPdf(const TGridDocument& document, const QString& creator) {
     pdf.setCreator(creator);
     pdf.setTitle(document.Texts().list);
     pdf.setPageSize(QPageSize(document.Imperial() ? QPageSize::Letter : QPageSize::A4));
-    pdf.setPageMargins(QMarginsF(kPdfMarginMm, kPdfMarginMm, kPdfMarginMm, kPdfMarginMm), QPageLayout::Millimeter);
-    if (document.NeedsLandscape(pdf))
-        pdf.setPageOrientation(QPageLayout::Landscape);
+    document.SetUpPage(pdf);
     if (document.Paint(pdf) == 0)
         return {};
     return bytes;

@@ -44,6 +44,8 @@ public:
     // Whether the columns' texts are wider together than a portrait page of the device's paper and
     // margins, so that landscape would elide less.
     bool NeedsLandscape(const QPagedPaintDevice& device) const;
+    // Margins of 12 mm, and landscape where the columns need it; the paper stays the device's.
+    void SetUpPage(QPagedPaintDevice& device) const;
     // The pages the document takes on the device as it is set up (paper, orientation, margins).
     int PageCount(const QPagedPaintDevice& device) const;
     // Paints every page; the number of pages, or 0 when the device could not be painted on.
@@ -53,7 +55,7 @@ private:
     struct TColumn {
         QString caption;
         double share = 1; // the width on screen
-        bool right = false;
+        Qt::Alignment align = Qt::AlignLeft;
     };
     struct TLayout;
     TLayout LayoutOn(const QPagedPaintDevice& device) const;
