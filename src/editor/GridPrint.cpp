@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QHeaderView>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
@@ -81,8 +82,14 @@ const std::vector<double>& TGridDocument::Widths(const QPagedPaintDevice& device
     const QFontMetricsF bold(m_bold, &device);
     m_widths.clear();
     m_widths.reserve(m_cells.size() + m_columns.size());
-    for (const QString& cell : m_cells)
-        m_widths.push_back(body.horizontalAdvance(cell));
+    // Most columns repeat their texts (satellites, codecs, "TV"): each is measured once.
+    QHash<QString, double> measured;
+    for (const QString& cell : m_cells) {
+        auto it = measured.find(cell);
+        if (it == measured.end())
+            it = measured.insert(cell, body.horizontalAdvance(cell));
+        m_widths.push_back(*it);
+    }
     for (const TColumn& column : m_columns)
         m_widths.push_back(bold.horizontalAdvance(column.caption));
     m_widthsDpi = device.logicalDpiX();
