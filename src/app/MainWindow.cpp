@@ -1044,11 +1044,10 @@ void Tf_main::ExportPdf(const TGridView& grid, const QString& path) {
         return;
     }
     // Written as the database is: a temporary file beside the target, renamed over it when complete.
-    const TFileWrite written = ReplaceFile(
-        LocalPath(path), {reinterpret_cast<const std::uint8_t*>(pdf.constData()), static_cast<std::size_t>(pdf.size())});
+    const TFileWrite written = ReplaceFile(LocalPath(path), {reinterpret_cast<const std::uint8_t*>(pdf.constData()),
+                                                             static_cast<std::size_t>(pdf.size())});
     if (!written.ok())
-        m_prompter.Error(this,
-                         Message(TextId::PdfNotWritten, {path, QString::fromStdString(written.status.message)}));
+        m_prompter.Error(this, Message(TextId::PdfNotWritten, {path, QString::fromStdString(written.status.message)}));
 }
 
 void Tf_main::closeEvent(QCloseEvent* event) {

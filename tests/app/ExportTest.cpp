@@ -223,7 +223,8 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.read(start.size()), start);
         const QStringList lists =
-            QDir(e.dir.path()).entryList({QStringLiteral("list*"), QStringLiteral(".list*")}, QDir::Files | QDir::Hidden);
+            QDir(e.dir.path())
+                .entryList({QStringLiteral("list*"), QStringLiteral(".list*")}, QDir::Files | QDir::Hidden);
         QCOMPARE(lists, QStringList({written}));
     }
 

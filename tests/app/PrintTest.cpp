@@ -134,8 +134,8 @@ private slots:
         QCOMPARE(rows.size(), shown.size());
         QCOMPARE(rows, shown);
         // The file is the only one left in the folder: no temporary file stays behind.
-        QCOMPARE(QDir(e.dir.path()).entryList({QStringLiteral("*.pdf"), QStringLiteral(".db6~*")},
-                                              QDir::Files | QDir::Hidden),
+        QCOMPARE(QDir(e.dir.path())
+                     .entryList({QStringLiteral("*.pdf"), QStringLiteral(".db6~*")}, QDir::Files | QDir::Hidden),
                  QStringList({QStringLiteral("channels.pdf")}));
     }
 
@@ -175,10 +175,10 @@ private slots:
         QTest::addColumn<bool>("landscape");
         // Twelve columns with names of 15 characters need the width of a landscape page; the satellites'
         // seven short columns fit a portrait one.
-        QTest::newRow("channels") << int(Tf_main::PageChannelS) << true << "Radio Coun" << "Channel List DVB_ZTQ.db6"
-                                  << true;
-        QTest::newRow("satellites") << int(Tf_main::PageSatS) << false << "SAT1" << "Satellite List DVB_ZTQ.db6"
-                                    << false;
+        QTest::newRow("channels") << int(Tf_main::PageChannelS) << true << "Radio Coun"
+                                  << "Channel List DVB_ZTQ.db6" << true;
+        QTest::newRow("satellites") << int(Tf_main::PageSatS) << false << "SAT1"
+                                    << "Satellite List DVB_ZTQ.db6" << false;
     }
     void printPreviewsTheShownGridAndPrintsItToPdf() {
         QFETCH(int, page);
@@ -234,8 +234,8 @@ private slots:
         e.prompter.fileAnswers = {target};
         e.Action("dxBarLargeButton5")->trigger();
         QCOMPARE(e.prompter.errors.size(), 1);
-        QVERIFY(e.prompter.errors.at(0).startsWith(QStringLiteral("The PDF document could not be written to\n") +
-                                                   target));
+        QVERIFY(
+            e.prompter.errors.at(0).startsWith(QStringLiteral("The PDF document could not be written to\n") + target));
         QVERIFY(!QFile::exists(target));
         QVERIFY(QDir(e.dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("db6~")).isEmpty());
     }
