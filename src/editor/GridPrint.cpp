@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QPageLayout>
+#include <QPageRanges>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
@@ -157,10 +158,6 @@ TGridDocument::TLayout TGridDocument::LayoutOn(const QPagedPaintDevice& device) 
     return l;
 }
 
-int TGridDocument::PageCount(const QPagedPaintDevice& device) const {
-    return LayoutOn(device).pages;
-}
-
 int TGridDocument::Paint(QPagedPaintDevice& device) const {
     const TLayout l = LayoutOn(device);
     const std::vector<double>& widths = Widths(device);
@@ -192,9 +189,15 @@ int TGridDocument::Paint(QPagedPaintDevice& device) const {
         p.drawText(QPointF(x, baseline), shown);
     };
 
+    // The pages the print dialog asked for (all when it named none), each numbered as in the whole document.
+    const QPageRanges ranges = device.pageRanges();
+    bool first = true;
     for (int page = 0; page < l.pages; ++page) {
-        if (page > 0 && !device.newPage())
+        if (!ranges.isEmpty() && !ranges.contains(page + 1))
+            continue;
+        if (!first && !device.newPage())
             return 0;
+        first = false;
         // The list's name on the left, the file's on the right, on one baseline.
         const double titleBase = title.ascent();
         p.setPen(Qt::black);
@@ -215,10 +218,10 @@ int TGridDocument::Paint(QPagedPaintDevice& device) const {
         p.fillRect(QRectF(0, y - line, l.width, line), Qt::black);
 
         p.setFont(m_font);
-        const int first = page * l.rowsPerPage;
-        const int last = std::min(m_rows, first + l.rowsPerPage);
-        for (int row = first; row < last; ++row, y += l.rowHeight) {
-            if ((row - first) % 2 == 1)
+        const int top = page * l.rowsPerPage;
+        const int bottom = std::min(m_rows, top + l.rowsPerPage);
+        for (int row = top; row < bottom; ++row, y += l.rowHeight) {
+            if ((row - top) % 2 == 1)
                 p.fillRect(QRectF(0, y, l.width, l.rowHeight), kShade);
             const std::size_t at = static_cast<std::size_t>(row) * columns;
             for (std::size_t c = 0; c < columns; ++c)

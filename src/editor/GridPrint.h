@@ -46,9 +46,8 @@ public:
     bool NeedsLandscape(const QPagedPaintDevice& device) const;
     // Margins of 12 mm, and landscape where the columns need it; the paper stays the device's.
     void SetUpPage(QPagedPaintDevice& device) const;
-    // The pages the document takes on the device as it is set up (paper, orientation, margins).
-    int PageCount(const QPagedPaintDevice& device) const;
-    // Paints every page; the number of pages, or 0 when the device could not be painted on.
+    // Paints every page, or the pages of the device's page ranges where it has some; the number of pages
+    // of the whole document, or 0 when the device could not be painted on.
     int Paint(QPagedPaintDevice& device) const;
 
 private:

@@ -5,11 +5,14 @@
 #include "EditorFixture.h"
 #include "database/SampleDatabase.h"
 #include "editor/GridExport.h"
+#include "editor/GridPrint.h"
 #include "satellite/SatellitePages.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QPageRanges>
+#include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -137,6 +140,34 @@ private slots:
         QCOMPARE(QDir(e.dir.path())
                      .entryList({QStringLiteral("*.pdf"), QStringLiteral(".db6~*")}, QDir::Files | QDir::Hidden),
                  QStringList({QStringLiteral("channels.pdf")}));
+    }
+
+    void thePagesAskedForArePrintedNumberedAsInTheWhole() {
+        TEditorFixture e;
+        e.StartWith(*FullChannelStore());
+        const TGridView* channels = e.window->SatellitePages().cxGTV_Channel();
+        const TGridDocument document(*channels, {QStringLiteral("Channels"), QStringLiteral("list.db6"),
+                                                 QStringLiteral("Page %1 of %2"), QStringLiteral("today")});
+        int total = 0;
+        {
+            QPdfWriter pdf(e.Path("range.pdf"));
+            document.SetUpPage(pdf);
+            QPageRanges ranges;
+            ranges.addPage(2);
+            ranges.addRange(5, 6);
+            pdf.setPageRanges(ranges);
+            total = document.Paint(pdf);
+        }
+        QVERIFY(total > 6);
+        const QList<QStringList> pages = PdfPages(e.Path("range.pdf"));
+        QCOMPARE(pages.size(), 3);
+        const QStringList shown = ShownLines(*channels);
+        const int perPage = static_cast<int>(pages[0].size()) - 3; // without title, captions and footer
+        const int numbers[] = {2, 5, 6};
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(pages[i].last(), QStringLiteral("today Page %1 of %2").arg(numbers[i]).arg(total));
+            QCOMPARE(pages[i].mid(2, perPage), shown.mid((numbers[i] - 1) * perPage, perPage));
+        }
     }
 
     void aFilteredSortedGridPrintsItsShownRowsAndColumnsOnly() {
