@@ -6,10 +6,12 @@
 #include "database/Database.h"
 #include "database/DatabaseFile.h"
 #include "database/DatabaseOps.h"
+#include "database/FileIo.h"
 #include "database/Lists.h"
 #include "database/SaveDatabase.h"
 #include "editor/GridExport.h"
 #include "editor/GridPage.h"
+#include "editor/GridPrint.h"
 #include "editor/ImportDialog.h"
 #include "satellite/ChannelDialog.h"
 #include "satellite/LNBDialog.h"
@@ -32,6 +34,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDate>
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
@@ -40,6 +43,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -303,6 +308,7 @@ void Tf_main::BuildRibbon() {
         {"dxBLB_DVBT", &Tf_main::dxBLB_DVBSClick},
         {"dxBLB_DVBC", &Tf_main::dxBLB_DVBSClick},
         {"aExportExcel", &Tf_main::aExportExcelExecute},
+        {"aPrint", &Tf_main::PrintCommand},
         {"aRestoreVersion", &Tf_main::aRestoreVersionExecute},
         {"dxBLB_Settings", &Tf_main::dxBLB_SettingsClick},
         {"aImport", &Tf_main::aImportExecute},
@@ -586,6 +592,8 @@ void Tf_main::RegisterTexts() {
         t.Add(number + 2, spec->title + QStringLiteral(" dialog extension"), spec->defaultSuffix,
               [spec](const QString& text) { spec->defaultSuffix = text; });
     }
+    t.Add(1323, m_exportSpec.title + QStringLiteral(" dialog PDF file type"), m_pdfFileType,
+          [this](const QString& text) { m_pdfFileType = text; });
     using Key = TKeyIndicators::Key;
     for (auto [number, key] : {std::pair{1400, Key::Caps}, std::pair{1401, Key::Num}, std::pair{1402, Key::Scroll},
                                std::pair{1403, Key::Overwrite}, std::pair{1404, Key::Insert}})
@@ -1049,21 +1057,71 @@ void Tf_main::aExportExcelExecute() {
         return;
     // The folder exported to last may be gone (a removed USB stick): then beside the database, else home.
     const QString proposal = ExportProposal(target.defaultName, m_lastExportFolder, m_loadedPath);
-    const std::optional<TPrompter::TFileChoice> choice = m_prompter.SaveFileAs(this, m_exportSpec, proposal);
+    TFileDialogSpec spec = m_exportSpec;
+    spec.filter += QStringLiteral(";;") + m_pdfFileType;
+    const std::optional<TPrompter::TFileChoice> choice = m_prompter.SaveFileAs(this, spec, proposal);
     if (!choice)
         return;
-    static constexpr TSheetFormat kFormats[] = {TSheetFormat::Xls, TSheetFormat::Xlsx, TSheetFormat::Csv};
-    // A typed extension of one of the offered types chooses that type (list.xlsx with the .xls type chosen);
+    // A typed extension of one of the offered types chooses that type (list.pdf with the .xls type chosen);
     // otherwise the type decides the extension: a name typed as list.txt is written as list.xls.
-    const TSheetFormat format = SheetFormatOfName(LocalPath(choice->path))
-                                    .value_or(kFormats[choice->filter >= 0 && choice->filter < 3 ? choice->filter : 0]);
-    const QString path =
-        QFile::decodeName(WithExtension(LocalPath(ExportTargetPath(choice->path, proposal)), format).c_str());
+    const TExportType type = ExportTypeOf(choice->path, choice->filter);
+    const QString path = WithExportExtension(ExportTargetPath(choice->path, proposal), type);
     if (QFileInfo(QFileInfo(path).absolutePath()).isDir())
         m_lastExportFolder = QFileInfo(path).absolutePath();
+    if (type == TExportType::Pdf) {
+        ExportPdf(*target.grid, path);
+        return;
+    }
     const TSheet sheet = SheetOf(*target.grid, m_pages->tabText(m_pages->currentIndex()));
-    if (const TSheetResult written = WriteSheet(LocalPath(path), sheet, format); !written)
+    if (const TSheetResult written = WriteSheet(LocalPath(path), sheet, SheetFormatOf(type)); !written)
         m_prompter.Error(this, QString::fromStdString(written.message));
+}
+
+TGridPrintTexts Tf_main::PrintTexts(const TGridView& grid) const {
+    TGridPrintTexts texts;
+    const int page = m_pages->currentIndex();
+    texts.list = m_pages->tabText(page);
+    // A plan page shows one of thirty plans: the printout says which.
+    const TBandPages* band = page == PageFreqT ? m_terrestrial : page == PageFreqC ? m_cable : nullptr;
+    if (band)
+        texts.list = Message(TextId::PrintPlanList, {texts.list, band->PlanSelector()->currentText()});
+    const QString file = CurrentFile().isEmpty() ? WorkingCopyPath() : CurrentFile();
+    texts.file = QFileInfo(file).fileName();
+    texts.page = QString::fromStdString(m_texts.Text(TextId::PrintPage));
+    texts.date = grid.Model()->Locale().toString(QDate::currentDate(), QLocale::LongFormat);
+    return texts;
+}
+
+void Tf_main::PrintCommand() {
+    const ExportTarget target = ExportTargetOfActivePage();
+    if (!target.grid)
+        return;
+    const TGridDocument document(*target.grid, PrintTexts(*target.grid));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(document.Texts().list);
+    printer.setCreator(m_caption);
+    // Landscape where the columns need it; the preview offers the other orientation.
+    document.SetUpPage(printer);
+    QPrintPreviewDialog preview(&printer, this);
+    // Qt's size shows a page too small to read and hides buttons of its tool bar: as large as the window.
+    if (QScreen* s = screen())
+        preview.resize(size().boundedTo(s->availableGeometry().size()));
+    connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+            [&document](QPrinter* device) { document.Paint(*device); });
+    ShowModal(&preview);
+}
+
+void Tf_main::ExportPdf(const TGridView& grid, const QString& path) {
+    const QByteArray pdf = GridPdf(TGridDocument(grid, PrintTexts(grid)), m_caption);
+    if (pdf.isEmpty()) {
+        m_prompter.Error(this, Message(TextId::PdfNotWritten, {path, Message(TextId::PdfNotDrawn, {})}));
+        return;
+    }
+    // Written as the database is: a temporary file beside the target, renamed over it when complete.
+    const TFileWrite written = ReplaceFile(LocalPath(path), {reinterpret_cast<const std::uint8_t*>(pdf.constData()),
+                                                             static_cast<std::size_t>(pdf.size())});
+    if (!written.ok())
+        m_prompter.Error(this, Message(TextId::PdfNotWritten, {path, QString::fromStdString(written.status.message)}));
 }
 
 void Tf_main::closeEvent(QCloseEvent* event) {

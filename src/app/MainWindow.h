@@ -38,7 +38,9 @@ class TRibbonProgress;
 } // namespace widgets
 namespace editor {
 class TF_Import;
+class TGridDocument;
 class TGridPage;
+struct TGridPrintTexts;
 } // namespace editor
 namespace sat {
 class TF_Channels;
@@ -147,6 +149,9 @@ public:
         QString defaultName;
     };
     ExportTarget ExportTargetOfActivePage() const;
+    // Print: Qt's print preview of the active page's grid as it is shown, shown through ShowModal; from
+    // there to any printer or to a PDF file.
+    void PrintCommand();
     void FocusActiveGrid();
 
     // Unsaved changes that an editor left behind when it ended without saving, offered one by one: run once
@@ -204,6 +209,10 @@ private:
     QAction* ActionNamed(const char* objectName) const;
     // A message in the interface language, its placeholders filled in.
     QString Message(TextId id, std::initializer_list<QString> args) const;
+    // What a printout of the active page's grid says besides the grid: the list, the file, the date.
+    TGridPrintTexts PrintTexts(const TGridView& grid) const;
+    // Writes the grid as a PDF document to `path` through the database's replace; failures are told.
+    void ExportPdf(const TGridView& grid, const QString& path);
     // A command's hint with its shortcut.
     void ShowHint(QAction* action);
     static constexpr const char* kHintProperty = "ztqHint";
@@ -257,6 +266,9 @@ private:
     TFileDialogSpec m_exportSpec{QStringLiteral("Export to Excel"),
                                  QStringLiteral("Excel Files (*.xls);;Excel Workbook (*.xlsx);;CSV, UTF-8 (*.csv)"),
                                  QStringLiteral("xls"), true};
+    // Offered after the spreadsheet types; its own text, so that a language file translating those still
+    // offers it.
+    QString m_pdfFileType = QStringLiteral("PDF document (*.pdf)");
     TLanguageManager* m_languages = nullptr;
     std::unique_ptr<TFormTexts> m_formTexts;
     std::vector<TRibbonGroup*> m_groups;
