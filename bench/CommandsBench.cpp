@@ -12,6 +12,7 @@
 #include "widgets/SpinEdit.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -155,6 +156,18 @@ void BM_ExportChannelsXls(benchmark::State& state) {
     }
 }
 
+// PDF export of the 5000-row channel grid: the texts from the grid, the pages laid out and drawn, the file
+// written through the database's replace. Should stay under 2 s.
+void BM_ExportChannelsPdf(benchmark::State& state) {
+    Window w;
+    const QString path = w.dir.filePath(QStringLiteral("channels.pdf"));
+    for (auto _ : state) {
+        w.prompter.fileAnswers = {path};
+        w.main.aExportExcelExecute();
+    }
+    state.counters["bytes"] = static_cast<double>(QFileInfo(path).size());
+}
+
 // Undo and redo of the heaviest step, a satellite whose transponders carry 4000 of the 5000 channels
 // deleted, with every grid refreshed; the two alternate.
 void BM_UndoRedoCascade(benchmark::State& state) {
@@ -215,6 +228,7 @@ BENCHMARK(BM_SearchKeystroke)->Arg(0)->Arg(1)->ArgName("cold")->Unit(benchmark::
 BENCHMARK(BM_MoveThousandChannelsToTop)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_UndoRedoCascade)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ExportChannelsXls)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ExportChannelsPdf)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RebuildChannelGrid)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_DeleteSatelliteCascade)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_DeleteTransponder)->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -3,6 +3,7 @@
 #include "ScriptedPrompter.h"
 #include "TestStores.h"
 #include "app/MainWindow.h"
+#include "database/DatabaseFile.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -65,6 +66,29 @@ void BM_RefreshAllFromEmpty(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RefreshAllFromEmpty)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Load of a full file as the Load command does it: read, check, every grid refilled and repainted.
+void BM_LoadFullFile(benchmark::State& state) {
+    auto db = std::make_unique<TDatabase>();
+    Window w(*db);
+    const QString path = w.dir.filePath(QStringLiteral("full.db6"));
+    if (!WriteDatabase(path.toStdString(), *FullStore()).ok()) {
+        state.SkipWithError("cannot write the file");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        *db = TDatabase();
+        w.main.RefreshAll();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        w.main.OpenDatabase(path);
+        QApplication::processEvents();
+    }
+    if (db->ChannelSCount == 0)
+        state.SkipWithError("the file was not loaded");
+}
+BENCHMARK(BM_LoadFullFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 

@@ -75,7 +75,7 @@ if(NOT package STREQUAL "ztq-editor" OR NOT version STREQUAL VERSION OR NOT arch
   list(APPEND problems "control: ${package} ${version} ${arch}")
 endif()
 # Computed from the executables: the Qt, libgsf, libxlsxwriter, pugixml and C++ libraries, each with a version.
-foreach(lib libc6 libstdc\\+\\+6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libqt6network6 libgsf-1-114 libxlsxwriter libpugixml1v5)
+foreach(lib libc6 libstdc\\+\\+6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libqt6network6 libqt6printsupport6 libgsf-1-114 libxlsxwriter libpugixml1v5)
   if(NOT depends MATCHES "(^|, )${lib}[^,]* \\(>= [^)]+\\)")
     list(APPEND problems "Depends lacks ${lib}: ${depends}")
   endif()

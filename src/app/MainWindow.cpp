@@ -6,10 +6,12 @@
 #include "database/Database.h"
 #include "database/DatabaseFile.h"
 #include "database/DatabaseOps.h"
+#include "database/FileIo.h"
 #include "database/Lists.h"
 #include "database/SaveDatabase.h"
 #include "editor/GridExport.h"
 #include "editor/GridPage.h"
+#include "editor/GridPrint.h"
 #include "editor/ImportDialog.h"
 #include "satellite/ChannelDialog.h"
 #include "satellite/LNBDialog.h"
@@ -32,6 +34,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDate>
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
@@ -39,7 +42,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QProcess>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
@@ -69,8 +76,9 @@ namespace {
 const QString kTitle = QStringLiteral("ZTQ PC Editor");
 const QString kFormSection = QStringLiteral("FORM");
 
+// The page tabs. The sheet is the tab bar's alone: on the page control it would restyle every widget of
+// every page and cost each of them memory; the pane's frame is TPageFrameStyle's.
 const char* kPageStyle = R"(
-QTabWidget::pane { border: 1px solid #8db2e3; background: white; top: -1px; }
 QTabBar::tab {
     min-width: 100px; height: 30px; padding: 0 8px; margin-right: 2px;
     color: #15428b;
@@ -81,6 +89,24 @@ QTabBar::tab {
 QTabBar::tab:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fffbe0, stop:1 #ffe39a); }
 QTabBar::tab:selected { background: white; font-weight: bold; }
 )";
+
+// A thin blue line round the white pane under the tabs, as round the ribbon's groups. A style of the page
+// control alone: Qt gives a widget's own style to none of its children.
+class TPageFrameStyle : public QProxyStyle {
+public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element != PE_FrameTabWidget) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        painter->save();
+        painter->fillRect(option->rect, Qt::white);
+        painter->setPen(QColor(0x8d, 0xb2, 0xe3));
+        painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
+};
 
 QIcon Icon(const char* name) {
     return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name)));
@@ -153,24 +179,73 @@ Tf_main::Tf_main(TDatabase& db, TPrompter& prompter, TProgramPaths paths, std::v
 }
 
 void Tf_main::CreateDialogs() {
-    // Created once, in this order, and reused for every record.
-    m_fLNB = new TF_LNB(*this, this);
-    m_fSAT = new TF_SAT(*this, this);
-    m_fTP = new TF_TP(*this, this);
-    m_fChannels = new TF_Channels(*this, this);
-    m_fSettings = new TF_Settings(*this, this);
-    m_fFreqT = new TF_Freq(*this, TerrestrialBandInfo(), this);
-    m_fFreqC = new TF_Freq(*this, CableBandInfo(), this);
-    m_fChannelC = new TF_Channel(*this, CableBandInfo(), this);
-    m_fChannelT = new TF_Channel(*this, TerrestrialBandInfo(), this);
-    m_fImport = new TF_Import(*this, this);
-    m_satellite->SetDialogs(m_fLNB, m_fSAT, m_fTP, m_fChannels);
-    m_terrestrial->SetDialogs(m_fFreqT, m_fChannelT);
-    m_cable->SetDialogs(m_fFreqC, m_fChannelC);
+    // Each dialog is built once, when first needed, and reused for every record.
+    m_satellite->SetDialogs({[this] { return LNBDialog(); }, [this] { return SATDialog(); },
+                             [this] { return TPDialog(); }, [this] { return ChannelsDialog(); }});
+    m_terrestrial->SetDialogs([this] { return FreqTDialog(); }, [this] { return ChannelTDialog(); });
+    m_cable->SetDialogs([this] { return FreqCDialog(); }, [this] { return ChannelCDialog(); });
     m_check = new TF_Check(*this, this, SettingsPath(), [this](TListId l, int p, int r) { GoToRecord(l, p, r); });
 }
 
 Tf_main::~Tf_main() = default;
+
+TF_LNB* Tf_main::LNBDialog() {
+    return m_fLNB ? m_fLNB : m_fLNB = new TF_LNB(*this, this);
+}
+
+TF_SAT* Tf_main::SATDialog() {
+    return m_fSAT ? m_fSAT : m_fSAT = new TF_SAT(*this, this);
+}
+
+TF_TP* Tf_main::TPDialog() {
+    return m_fTP ? m_fTP : m_fTP = new TF_TP(*this, this);
+}
+
+TF_Channels* Tf_main::ChannelsDialog() {
+    return m_fChannels ? m_fChannels : m_fChannels = new TF_Channels(*this, this);
+}
+
+TF_Settings* Tf_main::SettingsDialog() {
+    return m_fSettings ? m_fSettings : m_fSettings = new TF_Settings(*this, this);
+}
+
+TF_Freq* Tf_main::FreqTDialog() {
+    return m_fFreqT ? m_fFreqT : m_fFreqT = new TF_Freq(*this, TerrestrialBandInfo(), this);
+}
+
+TF_Freq* Tf_main::FreqCDialog() {
+    return m_fFreqC ? m_fFreqC : m_fFreqC = new TF_Freq(*this, CableBandInfo(), this);
+}
+
+TF_Channel* Tf_main::ChannelCDialog() {
+    return m_fChannelC ? m_fChannelC : m_fChannelC = new TF_Channel(*this, CableBandInfo(), this);
+}
+
+TF_Channel* Tf_main::ChannelTDialog() {
+    return m_fChannelT ? m_fChannelT : m_fChannelT = new TF_Channel(*this, TerrestrialBandInfo(), this);
+}
+
+TF_Import* Tf_main::ImportDialog() {
+    return m_fImport ? m_fImport : m_fImport = new TF_Import(*this, this);
+}
+
+QString Tf_main::LanguageTemplate() {
+    CreateAllDialogs();
+    return Languages().Template();
+}
+
+void Tf_main::CreateAllDialogs() {
+    LNBDialog();
+    SATDialog();
+    TPDialog();
+    ChannelsDialog();
+    SettingsDialog();
+    FreqTDialog();
+    FreqCDialog();
+    ChannelCDialog();
+    ChannelTDialog();
+    ImportDialog();
+}
 
 void Tf_main::BuildRibbon() {
     auto* ribbon = new TRibbon(centralWidget());
@@ -233,6 +308,7 @@ void Tf_main::BuildRibbon() {
         {"dxBLB_DVBT", &Tf_main::dxBLB_DVBSClick},
         {"dxBLB_DVBC", &Tf_main::dxBLB_DVBSClick},
         {"aExportExcel", &Tf_main::aExportExcelExecute},
+        {"aPrint", &Tf_main::PrintCommand},
         {"aRestoreVersion", &Tf_main::aRestoreVersionExecute},
         {"dxBLB_Settings", &Tf_main::dxBLB_SettingsClick},
         {"aImport", &Tf_main::aImportExecute},
@@ -311,7 +387,10 @@ void Tf_main::BuildPages() {
     areaLayout->setContentsMargins(0, 0, 0, 0);
     m_pages = new QTabWidget(area);
     m_pages->setObjectName(QStringLiteral("cxPageControl1"));
-    m_pages->setStyleSheet(QString::fromLatin1(kPageStyle));
+    m_pages->tabBar()->setStyleSheet(QString::fromLatin1(kPageStyle));
+    auto* frameStyle = new TPageFrameStyle;
+    frameStyle->setParent(m_pages);
+    m_pages->setStyle(frameStyle);
     m_pages->setDocumentMode(false);
     m_pages->tabBar()->setExpanding(false);
     areaLayout->addWidget(m_pages);
@@ -513,6 +592,8 @@ void Tf_main::RegisterTexts() {
         t.Add(number + 2, spec->title + QStringLiteral(" dialog extension"), spec->defaultSuffix,
               [spec](const QString& text) { spec->defaultSuffix = text; });
     }
+    t.Add(1323, m_exportSpec.title + QStringLiteral(" dialog PDF file type"), m_pdfFileType,
+          [this](const QString& text) { m_pdfFileType = text; });
     using Key = TKeyIndicators::Key;
     for (auto [number, key] : {std::pair{1400, Key::Caps}, std::pair{1401, Key::Num}, std::pair{1402, Key::Scroll},
                                std::pair{1403, Key::Overwrite}, std::pair{1404, Key::Insert}})
@@ -660,12 +741,13 @@ void Tf_main::UpdateCounters() {
 }
 
 void Tf_main::dxBLB_SettingsClick() {
-    m_fSettings->FormShow();
-    ShowModal(m_fSettings);
+    TF_Settings* dialog = SettingsDialog();
+    dialog->FormShow();
+    ShowModal(dialog);
 }
 
 void Tf_main::aImportExecute() {
-    m_fImport->Execute();
+    ImportDialog()->Execute();
 }
 
 void Tf_main::ShowModal(QDialog* dialog) {
@@ -975,21 +1057,71 @@ void Tf_main::aExportExcelExecute() {
         return;
     // The folder exported to last may be gone (a removed USB stick): then beside the database, else home.
     const QString proposal = ExportProposal(target.defaultName, m_lastExportFolder, m_loadedPath);
-    const std::optional<TPrompter::TFileChoice> choice = m_prompter.SaveFileAs(this, m_exportSpec, proposal);
+    TFileDialogSpec spec = m_exportSpec;
+    spec.filter += QStringLiteral(";;") + m_pdfFileType;
+    const std::optional<TPrompter::TFileChoice> choice = m_prompter.SaveFileAs(this, spec, proposal);
     if (!choice)
         return;
-    static constexpr TSheetFormat kFormats[] = {TSheetFormat::Xls, TSheetFormat::Xlsx, TSheetFormat::Csv};
-    // A typed extension of one of the offered types chooses that type (list.xlsx with the .xls type chosen);
+    // A typed extension of one of the offered types chooses that type (list.pdf with the .xls type chosen);
     // otherwise the type decides the extension: a name typed as list.txt is written as list.xls.
-    const TSheetFormat format = SheetFormatOfName(LocalPath(choice->path))
-                                    .value_or(kFormats[choice->filter >= 0 && choice->filter < 3 ? choice->filter : 0]);
-    const QString path =
-        QFile::decodeName(WithExtension(LocalPath(ExportTargetPath(choice->path, proposal)), format).c_str());
+    const TExportType type = ExportTypeOf(choice->path, choice->filter);
+    const QString path = WithExportExtension(ExportTargetPath(choice->path, proposal), type);
     if (QFileInfo(QFileInfo(path).absolutePath()).isDir())
         m_lastExportFolder = QFileInfo(path).absolutePath();
+    if (type == TExportType::Pdf) {
+        ExportPdf(*target.grid, path);
+        return;
+    }
     const TSheet sheet = SheetOf(*target.grid, m_pages->tabText(m_pages->currentIndex()));
-    if (const TSheetResult written = WriteSheet(LocalPath(path), sheet, format); !written)
+    if (const TSheetResult written = WriteSheet(LocalPath(path), sheet, SheetFormatOf(type)); !written)
         m_prompter.Error(this, QString::fromStdString(written.message));
+}
+
+TGridPrintTexts Tf_main::PrintTexts(const TGridView& grid) const {
+    TGridPrintTexts texts;
+    const int page = m_pages->currentIndex();
+    texts.list = m_pages->tabText(page);
+    // A plan page shows one of thirty plans: the printout says which.
+    const TBandPages* band = page == PageFreqT ? m_terrestrial : page == PageFreqC ? m_cable : nullptr;
+    if (band)
+        texts.list = Message(TextId::PrintPlanList, {texts.list, band->PlanSelector()->currentText()});
+    const QString file = CurrentFile().isEmpty() ? WorkingCopyPath() : CurrentFile();
+    texts.file = QFileInfo(file).fileName();
+    texts.page = QString::fromStdString(m_texts.Text(TextId::PrintPage));
+    texts.date = grid.Model()->Locale().toString(QDate::currentDate(), QLocale::LongFormat);
+    return texts;
+}
+
+void Tf_main::PrintCommand() {
+    const ExportTarget target = ExportTargetOfActivePage();
+    if (!target.grid)
+        return;
+    const TGridDocument document(*target.grid, PrintTexts(*target.grid));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(document.Texts().list);
+    printer.setCreator(m_caption);
+    // Landscape where the columns need it; the preview offers the other orientation.
+    document.SetUpPage(printer);
+    QPrintPreviewDialog preview(&printer, this);
+    // Qt's size shows a page too small to read and hides buttons of its tool bar: as large as the window.
+    if (QScreen* s = screen())
+        preview.resize(size().boundedTo(s->availableGeometry().size()));
+    connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+            [&document](QPrinter* device) { document.Paint(*device); });
+    ShowModal(&preview);
+}
+
+void Tf_main::ExportPdf(const TGridView& grid, const QString& path) {
+    const QByteArray pdf = GridPdf(TGridDocument(grid, PrintTexts(grid)), m_caption);
+    if (pdf.isEmpty()) {
+        m_prompter.Error(this, Message(TextId::PdfNotWritten, {path, Message(TextId::PdfNotDrawn, {})}));
+        return;
+    }
+    // Written as the database is: a temporary file beside the target, renamed over it when complete.
+    const TFileWrite written = ReplaceFile(LocalPath(path), {reinterpret_cast<const std::uint8_t*>(pdf.constData()),
+                                                             static_cast<std::size_t>(pdf.size())});
+    if (!written.ok())
+        m_prompter.Error(this, Message(TextId::PdfNotWritten, {path, QString::fromStdString(written.status.message)}));
 }
 
 void Tf_main::closeEvent(QCloseEvent* event) {

@@ -38,7 +38,9 @@ class TRibbonProgress;
 } // namespace widgets
 namespace editor {
 class TF_Import;
+class TGridDocument;
 class TGridPage;
+struct TGridPrintTexts;
 } // namespace editor
 namespace sat {
 class TF_Channels;
@@ -147,6 +149,9 @@ public:
         QString defaultName;
     };
     ExportTarget ExportTargetOfActivePage() const;
+    // Print: Qt's print preview of the active page's grid as it is shown, shown through ShowModal; from
+    // there to any printer or to a PDF file.
+    void PrintCommand();
     void FocusActiveGrid();
 
     // Unsaved changes that an editor left behind when it ended without saving, offered one by one: run once
@@ -164,18 +169,24 @@ public:
     void dxBLB_SettingsClick();
     // Import: a tuning list, previewed, merged as one step.
     void aImportExecute();
-    TF_Import* ImportDialog() const { return m_fImport; }
+    // The detail, settings and import dialogs are built when first asked for: a session opens few of them,
+    // and together they weigh more than the grids of a full database.
+    TF_Import* ImportDialog();
 
     TSatellitePages& SatellitePages() const { return *m_satellite; }
-    TF_LNB* LNBDialog() const { return m_fLNB; }
-    TF_SAT* SATDialog() const { return m_fSAT; }
-    TF_TP* TPDialog() const { return m_fTP; }
-    TF_Channels* ChannelsDialog() const { return m_fChannels; }
-    TF_Settings* SettingsDialog() const { return m_fSettings; }
-    TF_Freq* FreqTDialog() const { return m_fFreqT; }
-    TF_Freq* FreqCDialog() const { return m_fFreqC; }
-    TF_Channel* ChannelTDialog() const { return m_fChannelT; }
-    TF_Channel* ChannelCDialog() const { return m_fChannelC; }
+    TF_LNB* LNBDialog();
+    TF_SAT* SATDialog();
+    TF_TP* TPDialog();
+    TF_Channels* ChannelsDialog();
+    TF_Settings* SettingsDialog();
+    TF_Freq* FreqTDialog();
+    TF_Freq* FreqCDialog();
+    TF_Channel* ChannelTDialog();
+    TF_Channel* ChannelCDialog();
+    // Every dialog built, in a fixed order: for the language template and for tests that walk every window.
+    void CreateAllDialogs();
+    // A complete language file of English texts: every form's, the dialogs built first.
+    QString LanguageTemplate();
     // The Check panel, and where a double-click on one of its findings goes.
     TF_Check* CheckPanel() const { return m_check; }
     void GoToRecord(TListId list, int plan, int record);
@@ -198,6 +209,10 @@ private:
     QAction* ActionNamed(const char* objectName) const;
     // A message in the interface language, its placeholders filled in.
     QString Message(TextId id, std::initializer_list<QString> args) const;
+    // What a printout of the active page's grid says besides the grid: the list, the file, the date.
+    TGridPrintTexts PrintTexts(const TGridView& grid) const;
+    // Writes the grid as a PDF document to `path` through the database's replace; failures are told.
+    void ExportPdf(const TGridView& grid, const QString& path);
     // A command's hint with its shortcut.
     void ShowHint(QAction* action);
     static constexpr const char* kHintProperty = "ztqHint";
@@ -251,6 +266,9 @@ private:
     TFileDialogSpec m_exportSpec{QStringLiteral("Export to Excel"),
                                  QStringLiteral("Excel Files (*.xls);;Excel Workbook (*.xlsx);;CSV, UTF-8 (*.csv)"),
                                  QStringLiteral("xls"), true};
+    // Offered after the spreadsheet types; its own text, so that a language file translating those still
+    // offers it.
+    QString m_pdfFileType = QStringLiteral("PDF document (*.pdf)");
     TLanguageManager* m_languages = nullptr;
     std::unique_ptr<TFormTexts> m_formTexts;
     std::vector<TRibbonGroup*> m_groups;

@@ -32,6 +32,7 @@ std::vector<TRibbonItem> RibbonLayout() {
         {K::Group, "dxRibbon1Tab2Tools", "", "Tools", "", 1102},
         {K::Large, "aImport", "", "Import", "import", 1134, 1135, 1509, "Ctrl+I"},
         {K::Large, "aCheck", "", "Check", "check", 1138, 1139, 1511, "F7"},
+        {K::Large, "aPrint", "", "Print", "print", 1140, 1141, 1512, "Ctrl+P"},
         {K::Large, "aRestoreVersion", "", "Restore earlier version...", "versions", 1142, 1143},
     };
 }

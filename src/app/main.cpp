@@ -41,7 +41,7 @@ int WriteLanguageTemplate(const QString& out) {
     QFile file(out);
     const bool opened = out == QStringLiteral("-") ? file.open(stdout, QIODevice::WriteOnly)
                                                    : file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    const QByteArray text = window.Languages().Template().toUtf8();
+    const QByteArray text = window.LanguageTemplate().toUtf8();
     if (!opened || file.write(text) != text.size() || !file.flush()) {
         std::fprintf(stderr, "ztq-editor: cannot write %s: %s\n", qPrintable(out), qPrintable(file.errorString()));
         return 1;

@@ -3,8 +3,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace db {
+
+namespace {
+
+// Field by field: an aggregate initializer that leaves the later members out draws a warning.
+TChange Change(TChange::Kind kind, std::vector<TTouched> touched = {}, TFocus focus = {}) {
+    TChange change;
+    change.kind = kind;
+    change.touched = std::move(touched);
+    change.focus = focus;
+    return change;
+}
+
+} // namespace
 
 bool TEditorSession::Apply(const TEdit& edit) {
     THistory::TStep step = m_history.Capture(m_db, edit);
@@ -17,7 +31,7 @@ bool TEditorSession::Apply(const TEdit& edit) {
     if (!THistory::Changed(m_db, step))
         return false;
     m_history.Commit(std::move(step));
-    TChange change{TChange::Kind::Edit, edit.touched, edit.focus};
+    TChange change = Change(TChange::Kind::Edit, edit.touched, edit.focus);
     change.select = edit.redoSelect;
     for (const TTouched& t : edit.touched) {
         if (t.list == edit.focus.list && t.plan >= 0)
@@ -37,7 +51,7 @@ bool TEditorSession::Amend(std::uint64_t step, const TEdit& edit) {
     edit.mutate(m_db);
     if (before)
         Check(*before, edit, RegionsOf(edit.touched));
-    TChange change{TChange::Kind::Edit, edit.touched, edit.focus};
+    TChange change = Change(TChange::Kind::Edit, edit.touched, edit.focus);
     change.select = edit.redoSelect;
     Tell(change);
     return true;
@@ -58,7 +72,7 @@ bool TEditorSession::Redo() {
 }
 
 void TEditorSession::ShowStep(TChange::Kind kind, const THistory::TStep& step) {
-    TChange change{kind, step.touched};
+    TChange change = Change(kind, step.touched);
     for (TTouched& t : change.touched) {
         if (t.kind != TTouched::Kind::Record && t.kind != TTouched::Kind::Name)
             t.kind = TTouched::Kind::Changed;
@@ -73,7 +87,7 @@ void TEditorSession::ShowStep(TChange::Kind kind, const THistory::TStep& step) {
 void TEditorSession::MarkClean() {
     m_hasClean = true;
     m_clean = m_history.State();
-    Tell({TChange::Kind::Clean, {}, {}});
+    Tell(Change(TChange::Kind::Clean));
 }
 
 TDbStatus TEditorSession::Read(const std::function<TDbStatus(TDatabase&)>& read, bool clean) {
@@ -83,7 +97,7 @@ TDbStatus TEditorSession::Read(const std::function<TDbStatus(TDatabase&)>& read,
     m_history.Clear();
     m_hasClean = clean;
     m_clean = m_history.State();
-    Tell({TChange::Kind::Reset, {}, {}});
+    Tell(Change(TChange::Kind::Reset));
     return status;
 }
 

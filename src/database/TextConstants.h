@@ -338,6 +338,11 @@ enum class TextId {
     DiffPlanEntries,
     // One editor at a time
     EditorAlreadyRunning,
+    // Print and PDF
+    PrintPage,
+    PrintPlanList,
+    PdfNotWritten,
+    PdfNotDrawn,
     // Paste and CSV import
     PasteRowRefused,
     PasteLineRefused,
@@ -725,6 +730,11 @@ inline constexpr auto kTextConstants = std::to_array<TTextConstant>({
     {TextId::EditorAlreadyRunning, "EditorAlreadyRunning",
      "Another ZTQ PC Editor is using the working copy\n%1\nbut does not answer. Two editors would overwrite each "
      "other's changes, so this one does not start. Switch to the running editor, or close it and start again."},
+    // Print and PDF
+    {TextId::PrintPage, "PrintPage", "Page %1 of %2"},
+    {TextId::PrintPlanList, "PrintPlanList", "%1: %2"},
+    {TextId::PdfNotWritten, "PdfNotWritten", "The PDF document could not be written to\n%1\n\n%2"},
+    {TextId::PdfNotDrawn, "PdfNotDrawn", "its pages could not be drawn"},
     // Paste and CSV import
     {TextId::PasteRowRefused, "PasteRowRefused", "Line %1, column %2 (%3): %4.\nNothing was inserted."},
     {TextId::PasteLineRefused, "PasteLineRefused", "Line %1: %2.\nNothing was inserted."},

@@ -13,10 +13,7 @@ namespace editor {
 using namespace ix;
 using namespace widgets;
 
-TSheet SheetOf(const TGridView& grid, const QString& name, const QList<int>& rows) {
-    TSheet sheet;
-    sheet.name = name.toStdString();
-    // Columns in the order the header shows them.
+std::vector<int> ShownColumns(const TGridView& grid) {
     const QHeaderView* header = grid.Table()->horizontalHeader();
     std::vector<int> columns;
     for (int visual = 0; visual < grid.ColumnCount(); ++visual) {
@@ -24,6 +21,13 @@ TSheet SheetOf(const TGridView& grid, const QString& name, const QList<int>& row
         if (!header->isSectionHidden(logical))
             columns.push_back(logical);
     }
+    return columns;
+}
+
+TSheet SheetOf(const TGridView& grid, const QString& name, const QList<int>& rows) {
+    TSheet sheet;
+    sheet.name = name.toStdString();
+    const std::vector<int> columns = ShownColumns(grid);
     for (const int c : columns) {
         const TGridColumn& column = grid.Column(c);
         sheet.header.push_back(column.caption.toStdString());
@@ -79,6 +83,65 @@ QString ExportProposal(const QString& name, const QString& lastFolder, const QSt
     else if (!databasePath.isEmpty() && usable(QFileInfo(databasePath).absolutePath()))
         folder = QFileInfo(databasePath).absolutePath();
     return QDir(folder).filePath(name);
+}
+
+namespace {
+
+// Where the extension of the file name in `path` starts (after its dot), or -1 when it has none.
+qsizetype ExtensionStart(const QString& path) {
+    const qsizetype nameStart = path.lastIndexOf(u'/') + 1;
+    const qsizetype dot = path.lastIndexOf(u'.');
+    return dot > nameStart ? dot + 1 : -1;
+}
+
+} // namespace
+
+QString ExportExtension(TExportType type) {
+    switch (type) {
+    case TExportType::Xls:
+        return QStringLiteral("xls");
+    case TExportType::Xlsx:
+        return QStringLiteral("xlsx");
+    case TExportType::Csv:
+        return QStringLiteral("csv");
+    case TExportType::Pdf:
+        return QStringLiteral("pdf");
+    }
+    return QStringLiteral("xls");
+}
+
+TExportType ExportTypeOf(const QString& path, int filter) {
+    if (const qsizetype start = ExtensionStart(path); start >= 0) {
+        const QStringView extension = QStringView(path).mid(start);
+        for (int t = 0; t < kExportTypeCount; ++t) {
+            if (extension.compare(ExportExtension(TExportType(t)), Qt::CaseInsensitive) == 0)
+                return TExportType(t);
+        }
+    }
+    return filter >= 0 && filter < kExportTypeCount ? TExportType(filter) : TExportType::Xls;
+}
+
+QString WithExportExtension(const QString& path, TExportType type) {
+    const QString wanted = ExportExtension(type);
+    if (path.isEmpty() || path.endsWith(u'/'))
+        return path; // no file name to give an extension to
+    const qsizetype start = ExtensionStart(path);
+    if (start < 0)
+        return path + u'.' + wanted;
+    if (QStringView(path).mid(start).compare(wanted, Qt::CaseInsensitive) == 0)
+        return path;
+    return path.left(start) + wanted;
+}
+
+TSheetFormat SheetFormatOf(TExportType type) {
+    switch (type) {
+    case TExportType::Xlsx:
+        return TSheetFormat::Xlsx;
+    case TExportType::Csv:
+        return TSheetFormat::Csv;
+    default:
+        return TSheetFormat::Xls;
+    }
 }
 
 QString ExportTargetPath(const QString& chosen, const QString& proposal) {

@@ -20,6 +20,9 @@ namespace editor {
 using namespace ix;
 using namespace widgets;
 
+// The visible columns, by index, in the order the header shows them.
+std::vector<int> ShownColumns(const TGridView& grid);
+
 // `rows`: the visible rows to take (by position); all of them when empty.
 TSheet SheetOf(const TGridView& grid, const QString& name, const QList<int>& rows = {});
 
@@ -33,6 +36,23 @@ QString SafeFileName(QString name);
 // the program's folder.
 QString ExportProposal(const QString& name, const QString& lastFolder, const QString& databasePath,
                        const QString& home = {});
+
+// What an export writes, in the order the export dialog offers the types.
+enum class TExportType { Xls, Xlsx, Csv, Pdf };
+inline constexpr int kExportTypeCount = 4;
+
+// The type an export writes for the dialog's answer `path` with the type `filter` chosen (its position in
+// the offered types): a typed extension that names one of the types chooses that type whatever is chosen
+// ("list.pdf" with the .xls type chosen is a PDF); otherwise the chosen type.
+TExportType ExportTypeOf(const QString& path, int filter);
+// The file name extension of a type, without the dot.
+QString ExportExtension(TExportType type);
+// `path` with the type's extension in place of the one it has ("list.txt" -> "list.pdf", "list" ->
+// "list.pdf"); a name that has it already, in any case, stays. A leading dot starts a hidden file's name,
+// not an extension.
+QString WithExportExtension(const QString& path, TExportType type);
+// The sheet format of a type other than PDF.
+TSheetFormat SheetFormatOf(TExportType type);
 
 // The file a save dialog's answer `chosen` names, as an absolute path: a relative answer is taken in the
 // folder of the `proposal` it was given, not in the program's current folder.

@@ -20,6 +20,10 @@
 #include <QMimeData>
 
 #include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace editor {
 
@@ -28,10 +32,12 @@ using namespace widgets;
 using namespace ix;
 
 // Turns cell values into what the grid model keeps. A name field goes straight from its Latin-1 bytes to
-// the screen's text, without the detour through UTF-8 that exports need.
+// the screen's text, without the detour through UTF-8 that exports need. Texts that repeat down a column
+// (a polarity, a codec, the satellite of 4000 channels) share one string: each column remembers the last
+// few texts it made, which costs a few comparisons and saves a string per cell.
 class TGridPage::TCellConverter {
 public:
-    QVariant operator()(const TCellValue& value) const {
+    QVariant operator()(const TCellValue& value, std::size_t column) {
         if (const auto* integer = std::get_if<std::int64_t>(&value))
             return static_cast<qlonglong>(*integer);
         if (const auto* number = std::get_if<double>(&value))
@@ -39,10 +45,50 @@ public:
         if (const auto* name = std::get_if<TName>(&value)) {
             const auto* begin = reinterpret_cast<const char*>(name->data());
             const auto* end = std::find(begin, begin + name->size(), '\0');
-            return QString::fromLatin1(begin, static_cast<qsizetype>(end - begin));
+            return Shared(column, std::string_view(begin, static_cast<std::size_t>(end - begin)), true);
         }
-        return QString::fromStdString(std::get<std::string>(value));
+        return Shared(column, std::get<std::string>(value), false);
     }
+
+private:
+    static constexpr std::size_t kRemembered = 8;
+    static constexpr int kTrial = 64;
+    struct TRecent {
+        std::array<std::string, kRemembered> bytes;
+        std::array<QString, kRemembered> texts;
+        std::array<bool, kRemembered> latin1{};
+        std::size_t used = 0;
+        std::size_t next = 0;
+        int lookups = 0;
+        int hits = 0;
+    };
+
+    QString Shared(std::size_t column, std::string_view bytes, bool latin1) {
+        const auto size = static_cast<qsizetype>(bytes.size());
+        if (column >= m_recent.size())
+            m_recent.resize(column + 1);
+        TRecent& recent = m_recent[column];
+        // A column of names that hardly repeat (the channels' own) stops looking after a while.
+        if (recent.lookups >= kTrial && recent.hits * 4 < recent.lookups)
+            return latin1 ? QString::fromLatin1(bytes.data(), size) : QString::fromUtf8(bytes.data(), size);
+        ++recent.lookups;
+        for (std::size_t i = 0; i < recent.used; ++i) {
+            if (recent.latin1[i] == latin1 && recent.bytes[i] == bytes) {
+                ++recent.hits;
+                return recent.texts[i];
+            }
+        }
+        QString text = latin1 ? QString::fromLatin1(bytes.data(), size) : QString::fromUtf8(bytes.data(), size);
+        const std::size_t slot = recent.next;
+        recent.next = (recent.next + 1) % kRemembered;
+        recent.used = std::max(recent.used, slot + 1);
+        recent.bytes[slot].assign(bytes);
+        recent.texts[slot] = text;
+        recent.latin1[slot] = latin1;
+        return text;
+    }
+
+    std::vector<TRecent> m_recent; // by column
 };
 
 namespace {
@@ -170,14 +216,16 @@ TCellContext TGridPage::CellContext() const {
 void TGridPage::FillAll(TCellConverter& convert, const TCellContext& context, int record) {
     const auto r = static_cast<std::size_t>(record);
     for (std::size_t c = 0; c < m_table.columns.size(); ++c)
-        m_grid->SetValue(record, static_cast<int>(c), convert(m_table.columns[c].cell(context, r)));
+        m_grid->SetValue(record, static_cast<int>(c), convert(m_table.columns[c].cell(context, r), c));
 }
 
 void TGridPage::FillCells(TCellConverter& convert, const TCellContext& context, int record,
                           std::span<const int> columns) {
     const auto r = static_cast<std::size_t>(record);
     for (const int c : columns)
-        m_grid->SetValue(record, c, convert(m_table.columns[static_cast<std::size_t>(c)].cell(context, r)));
+        m_grid->SetValue(
+            record, c,
+            convert(m_table.columns[static_cast<std::size_t>(c)].cell(context, r), static_cast<std::size_t>(c)));
 }
 
 void TGridPage::FillRow(int record) {

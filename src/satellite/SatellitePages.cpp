@@ -80,12 +80,18 @@ TSatellitePages::TSatellitePages(TEditorContext& context, QObject* parent)
 
 TSatellitePages::~TSatellitePages() = default;
 
-void TSatellitePages::SetDialogs(TF_LNB* lnb, TF_SAT* sat, TF_TP* tp, TF_Channels* channels) {
-    m_lnbDialog = lnb;
-    m_satDialog = sat;
-    m_tpDialog = tp;
-    m_channelDialog = channels;
+void TSatellitePages::SetDialogs(TDialogs dialogs) {
+    m_dialogs = std::move(dialogs);
 }
+
+namespace {
+
+template <class Dialog>
+Dialog* Built(const std::function<Dialog*()>& dialog) {
+    return dialog ? dialog() : nullptr;
+}
+
+} // namespace
 
 TGridPage* TSatellitePages::PageOf(TListId list) {
     for (TGridPage* page : {m_lnb.get(), m_sat.get(), m_tp.get(), m_channel.get()}) {
@@ -139,15 +145,15 @@ void TSatellitePages::pmChannelsPopup() {
 }
 
 void TSatellitePages::InsertSatellite() { // Insert1Click
-    Insert(TListId::Satellites, m_satDialog);
+    Insert(TListId::Satellites, Built(m_dialogs.sat));
 }
 
 void TSatellitePages::InsertTransponder() { // Insert2Click
-    Insert(TListId::Transponders, m_tpDialog);
+    Insert(TListId::Transponders, Built(m_dialogs.tp));
 }
 
 void TSatellitePages::InsertChannel() { // Insert3Click
-    Insert(TListId::ChannelsS, m_channelDialog);
+    Insert(TListId::ChannelsS, Built(m_dialogs.channels));
 }
 
 void TSatellitePages::DeleteSatellite() { // DeleteSatelitte1Click
@@ -173,19 +179,19 @@ void TSatellitePages::DeleteChannels() { // Delete2Click
 }
 
 void TSatellitePages::EditSatellite() { // Edit1Click
-    Open(m_satDialog, cxGTV_SAT()->FocusedRecordIndex());
+    Open(Built(m_dialogs.sat), cxGTV_SAT()->FocusedRecordIndex());
 }
 
 void TSatellitePages::EditTransponder() { // Edit2Click
-    Open(m_tpDialog, cxGTV_TP()->FocusedRecordIndex());
+    Open(Built(m_dialogs.tp), cxGTV_TP()->FocusedRecordIndex());
 }
 
 void TSatellitePages::EditChannel() { // Edit3Click
-    Open(m_channelDialog, cxGTV_Channel()->FocusedRecordIndex());
+    Open(Built(m_dialogs.channels), cxGTV_Channel()->FocusedRecordIndex());
 }
 
 void TSatellitePages::EditLNB() { // cxGTV_LNBCellDblClick
-    Open(m_lnbDialog, cxGTV_LNB()->FocusedRecordIndex());
+    Open(Built(m_dialogs.lnb), cxGTV_LNB()->FocusedRecordIndex());
 }
 
 void TSatellitePages::RefreshAll() {

@@ -8,6 +8,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -56,8 +57,14 @@ public:
     // After a change: the grids that show what it touched.
     void Refresh(std::span<const TTouched> touched);
 
-    // The detail dialogs the commands open (created once, with the other dialogs of the program).
-    void SetDialogs(TF_LNB* lnb, TF_SAT* sat, TF_TP* tp, TF_Channels* channels);
+    // The detail dialogs the commands open, each built by the window when first asked for.
+    struct TDialogs {
+        std::function<TF_LNB*()> lnb;
+        std::function<TF_SAT*()> sat;
+        std::function<TF_TP*()> tp;
+        std::function<TF_Channels*()> channels;
+    };
+    void SetDialogs(TDialogs dialogs);
 
     // Pop-up menus of the satellite, transponder and channel grids, and what they do.
     QMenu* pmSatellites() const { return m_pmSatellites; }
@@ -87,10 +94,7 @@ private:
     void Insert(TListId list, Dialog* dialog);
 
     TEditorContext& m_context;
-    TF_LNB* m_lnbDialog = nullptr;
-    TF_SAT* m_satDialog = nullptr;
-    TF_TP* m_tpDialog = nullptr;
-    TF_Channels* m_channelDialog = nullptr;
+    TDialogs m_dialogs;
     QMenu* m_pmSatellites = nullptr;
     QMenu* m_pmTPs = nullptr;
     QMenu* m_pmChannels = nullptr;

@@ -96,9 +96,9 @@ TBandPages::TBandPages(TEditorContext& context, const TBandInfo& band, QObject* 
 
 TBandPages::~TBandPages() = default;
 
-void TBandPages::SetDialogs(TF_Freq* entryDialog, TF_Channel* channelDialog) {
-    m_entryDialog = entryDialog;
-    m_channelDialog = channelDialog;
+void TBandPages::SetDialogs(std::function<TF_Freq*()> entryDialog, std::function<TF_Channel*()> channelDialog) {
+    m_entryDialog = std::move(entryDialog);
+    m_channelDialog = std::move(channelDialog);
 }
 
 TGridPage* TBandPages::PageOf(TListId list) {
@@ -140,10 +140,10 @@ void TBandPages::InsertPlanEntry() {
     const TEdit insert = InsertEdit(m_context.Db(), m_band.data.plans, p);
     m_context.Apply(insert);
     // The dialog's OK belongs to the same command: one undo takes back both.
-    if (m_entryDialog) {
-        m_entryDialog->LoadRecord(p, insert.focus.record);
-        m_entryDialog->SetInsertStep(m_context.Session().LastStep());
-        m_context.ShowModal(m_entryDialog);
+    if (TF_Freq* dialog = m_entryDialog ? m_entryDialog() : nullptr) {
+        dialog->LoadRecord(p, insert.focus.record);
+        dialog->SetInsertStep(m_context.Session().LastStep());
+        m_context.ShowModal(dialog);
     }
 }
 
@@ -157,8 +157,9 @@ void TBandPages::EditPlanEntry() {
     const int index = PlanGrid()->FocusedRecordIndex();
     if (p < 0 || index < 0 || !m_entryDialog)
         return;
-    m_entryDialog->LoadRecord(p, index);
-    m_context.ShowModal(m_entryDialog);
+    TF_Freq* dialog = m_entryDialog();
+    dialog->LoadRecord(p, index);
+    m_context.ShowModal(dialog);
 }
 
 void TBandPages::ChannelPopup() {
@@ -170,10 +171,10 @@ void TBandPages::InsertChannel() {
         return;
     const TEdit insert = InsertEdit(m_context.Db(), m_band.data.channels);
     m_context.Apply(insert);
-    if (m_channelDialog) {
-        m_channelDialog->LoadRecord(insert.focus.record);
-        m_channelDialog->SetInsertStep(m_context.Session().LastStep());
-        m_context.ShowModal(m_channelDialog);
+    if (TF_Channel* dialog = m_channelDialog ? m_channelDialog() : nullptr) {
+        dialog->LoadRecord(insert.focus.record);
+        dialog->SetInsertStep(m_context.Session().LastStep());
+        m_context.ShowModal(dialog);
     }
 }
 
@@ -185,8 +186,9 @@ void TBandPages::EditChannel() {
     const int index = ChannelGrid()->FocusedRecordIndex();
     if (index < 0 || !m_channelDialog)
         return;
-    m_channelDialog->LoadRecord(index);
-    m_context.ShowModal(m_channelDialog);
+    TF_Channel* dialog = m_channelDialog();
+    dialog->LoadRecord(index);
+    m_context.ShowModal(dialog);
 }
 
 void TBandPages::FillPlanSelector() {

@@ -8,6 +8,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -63,8 +64,8 @@ public:
     // After a change: the grids and plan names that show what it touched.
     void Refresh(std::span<const TTouched> touched);
 
-    // The band's entry and channel dialogs (created once, with the program's other dialogs).
-    void SetDialogs(TF_Freq* entryDialog, TF_Channel* channelDialog);
+    // The band's entry and channel dialogs, each built by the window when first asked for.
+    void SetDialogs(std::function<TF_Freq*()> entryDialog, std::function<TF_Channel*()> channelDialog);
     QMenu* PlanMenu() const { return m_planMenu; }
     QMenu* ChannelMenu() const { return m_channelMenu; }
 
@@ -92,8 +93,8 @@ private:
     std::unique_ptr<TGridPage> m_channel;
     QMenu* m_planMenu = nullptr;
     QMenu* m_channelMenu = nullptr;
-    TF_Freq* m_entryDialog = nullptr;
-    TF_Channel* m_channelDialog = nullptr;
+    std::function<TF_Freq*()> m_entryDialog;
+    std::function<TF_Channel*()> m_channelDialog;
 };
 
 } // namespace tc

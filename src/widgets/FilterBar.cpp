@@ -1,12 +1,30 @@
 #include "widgets/FilterBar.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QStyle>
 #include <QToolButton>
 
 namespace widgets {
+
+namespace {
+
+// The style makes a new icon with its pixmaps at every call; every grid has a filter bar, and one icon
+// serves them all. Kept by the application object, so that it goes with it.
+QIcon ClearIcon(QStyle* style) {
+    const char* const key = "ztqFilterBarClearIcon";
+    QVariant icon = qApp->property(key);
+    if (!icon.isValid()) {
+        icon = style->standardIcon(QStyle::SP_DialogCloseButton);
+        qApp->setProperty(key, icon);
+    }
+    return icon.value<QIcon>();
+}
+
+} // namespace
 
 TFilterBar::TFilterBar(QWidget* parent)
     : QWidget(parent) {
@@ -20,7 +38,7 @@ TFilterBar::TFilterBar(QWidget* parent)
     layout->setSpacing(6);
     m_clear = new QToolButton(this);
     m_clear->setObjectName(QStringLiteral("clearFilter"));
-    m_clear->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    m_clear->setIcon(ClearIcon(style()));
     m_clear->setAutoRaise(true);
     m_label = new QLabel(this);
     m_label->setObjectName(QStringLiteral("filterText"));

@@ -46,6 +46,10 @@ public:
     int RecordCount() const { return m_recordCount; }
     void SetValue(int record, int column, QVariant value); // taken over: filling thousands of cells copies none
     QVariant Value(int record, int column) const;
+    // The kept value itself, for loops over every cell that only look (record and column in range).
+    const QVariant& CellOf(int record, int column) const {
+        return m_cells[static_cast<std::size_t>(record) * m_columns.size() + static_cast<std::size_t>(column)];
+    }
     QString DisplayText(int record, int column) const;
     QString DisplayTextOf(const QVariant& value, int column) const;
     // One record's cells, by column (empty for a record that does not exist).

@@ -905,7 +905,7 @@ void TGridView::FitColumns() {
             double lo = 0, hi = 0;
             bool any = false;
             for (int r = 0; r < records; ++r) {
-                const QVariant v = m_model->Value(r, c);
+                const QVariant& v = m_model->CellOf(r, c);
                 if (!v.isValid())
                     continue;
                 const double d = v.toDouble();
@@ -917,8 +917,13 @@ void TGridView::FitColumns() {
                 candidates << m_model->DisplayTextOf(lo, c) << m_model->DisplayTextOf(hi, c);
         } else {
             std::vector<std::pair<qsizetype, int>> longest;
+            longest.reserve(static_cast<std::size_t>(records));
             for (int r = 0; r < records; ++r) {
-                longest.emplace_back(m_model->Value(r, c).toString().size(), r);
+                const QVariant& v = m_model->CellOf(r, c);
+                const qsizetype length = v.typeId() == QMetaType::QString
+                                             ? static_cast<const QString*>(v.constData())->size()
+                                             : v.toString().size();
+                longest.emplace_back(length, r);
             }
             const auto keep = std::min<std::size_t>(longest.size(), 12);
             std::partial_sort(longest.begin(), longest.begin() + static_cast<long>(keep), longest.end(),
@@ -926,6 +931,8 @@ void TGridView::FitColumns() {
             for (std::size_t i = 0; i < keep; ++i)
                 candidates << m_model->DisplayText(longest[i].second, c);
         }
+        // Texts repeat down a column (the same satellite, the same codec): each is measured once.
+        candidates.removeDuplicates();
         for (const QString& text : candidates)
             width = std::max(width, fm.horizontalAdvance(text) + 14);
         m_naturalWidths[static_cast<std::size_t>(c)] = width;

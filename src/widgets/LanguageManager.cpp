@@ -168,7 +168,13 @@ QString TLanguageManager::Template() const {
     out += QStringLiteral("LANGID=0\n\n[$CONSTANTS]\n");
     for (const TTextConstant& c : kTextConstants)
         out += QStringLiteral("%1=%2\n").arg(QString::fromLatin1(c.key), EscapeLngValue(QString::fromUtf8(c.english)));
-    for (const TFormTexts* form : m_forms) {
+    // The first form (the main window's) first, then the others by name: the same file whichever dialog was
+    // built first (dialogs are built when first needed).
+    std::vector<const TFormTexts*> forms(m_forms.begin(), m_forms.end());
+    if (!forms.empty())
+        std::sort(forms.begin() + 1, forms.end(),
+                  [](const TFormTexts* a, const TFormTexts* b) { return a->Section() < b->Section(); });
+    for (const TFormTexts* form : forms) {
         out += QStringLiteral("\n[%1]\n").arg(form->Section());
         std::vector<const TFormTexts::TProperty*> properties;
         for (const TFormTexts::TProperty& p : form->Properties())

@@ -151,10 +151,14 @@ TRibbonProgress::TRibbonProgress(const QString& caption, int barWidth, const QCo
 }
 
 void TRibbonProgress::SetProgress(int value, int maximum, const QString& text) {
+    // QProgressBar paints at once when its value changes; in the middle of a refill that paints the whole
+    // window before the grids are done. Held, it is painted with everything else.
+    m_bar->setUpdatesEnabled(false);
     m_bar->setRange(0, std::max(1, maximum));
     m_bar->setValue(std::clamp(value, 0, std::max(1, maximum)));
     m_text = text;
     m_bar->setFormat(text); // "124 (50%)": no %p, %v or %m in it for the bar to expand
+    m_bar->setUpdatesEnabled(true);
 }
 
 int TRibbonProgress::Value() const {

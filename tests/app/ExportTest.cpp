@@ -136,6 +136,7 @@ private slots:
         const TFileDialogSpec& spec = e.prompter.fileDialogs.at(0);
         QCOMPARE(spec.title, QStringLiteral("Export to Excel"));
         QVERIFY(spec.filter.startsWith(QStringLiteral("Excel Files (*.xls);;")));
+        QVERIFY(spec.filter.endsWith(QStringLiteral(";;PDF document (*.pdf)")));
         QCOMPARE(spec.defaultSuffix, QStringLiteral("xls"));
         QVERIFY(spec.save);
         QVERIFY(!e.window->IsModified());
@@ -190,15 +191,22 @@ private slots:
 
     void aTypedExtensionOfAnOfferedTypeChoosesIt_data() {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<int>("type"); // chosen in the dialog: 0 .xls, 1 .xlsx, 2 .csv
+        QTest::addColumn<int>("type"); // chosen in the dialog: 0 .xls, 1 .xlsx, 2 .csv, 3 .pdf
         QTest::addColumn<QString>("written");
         QTest::addColumn<QByteArray>("start"); // how the file written begins
-        const QByteArray ole("\xD0\xCF\x11\xE0", 4), zip("PK"), csv("\xEF\xBB\xBFNo,");
+        const QByteArray ole("\xD0\xCF\x11\xE0", 4), zip("PK"), csv("\xEF\xBB\xBFNo,"), pdf("%PDF-");
         QTest::newRow("xlsx typed, xls chosen") << "list.xlsx" << 0 << "list.xlsx" << zip;
         QTest::newRow("csv typed, xlsx chosen") << "list.CSV" << 1 << "list.CSV" << csv;
         QTest::newRow("xls typed, csv chosen") << "list.xls" << 2 << "list.xls" << ole;
         QTest::newRow("txt typed, xlsx chosen") << "list.txt" << 1 << "list.xlsx" << zip;
         QTest::newRow("nothing typed, csv chosen") << "list" << 2 << "list.csv" << csv;
+        QTest::newRow("pdf typed, xls chosen") << "list.pdf" << 0 << "list.pdf" << pdf;
+        QTest::newRow("PDF typed, csv chosen") << "list.PDF" << 2 << "list.PDF" << pdf;
+        QTest::newRow("xlsx typed, pdf chosen") << "list.xlsx" << 3 << "list.xlsx" << zip;
+        QTest::newRow("txt typed, pdf chosen") << "list.txt" << 3 << "list.pdf" << pdf;
+        QTest::newRow("nothing typed, pdf chosen") << "list" << 3 << "list.pdf" << pdf;
+        // A name that only starts with a dot has no extension yet.
+        QTest::newRow("hidden name, pdf chosen") << ".list" << 3 << ".list.pdf" << pdf;
     }
     void aTypedExtensionOfAnOfferedTypeChoosesIt() {
         QFETCH(QString, typed);
@@ -214,7 +222,9 @@ private slots:
         QFile file(e.Path(written));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.read(start.size()), start);
-        const QStringList lists = QDir(e.dir.path()).entryList({QStringLiteral("list*")}, QDir::Files);
+        const QStringList lists =
+            QDir(e.dir.path())
+                .entryList({QStringLiteral("list*"), QStringLiteral(".list*")}, QDir::Files | QDir::Hidden);
         QCOMPARE(lists, QStringList({written}));
     }
 

@@ -308,7 +308,7 @@ private slots:
     void theTemplateHoldsEveryTextOnce() {
         TEditorFixture e;
         e.Start();
-        const TLanguageFile parsed = TLanguageFile::Parse(e.window->Languages().Template().toUtf8());
+        const TLanguageFile parsed = TLanguageFile::Parse(e.window->LanguageTemplate().toUtf8());
         int properties = 0;
         for (const TFormTexts* form : e.window->Languages().Forms()) {
             const QMap<QString, QString> section = parsed.sections.value(form->Section());
@@ -338,7 +338,7 @@ private slots:
         e.Start();
         QFile file(QStringLiteral(LNG_TEMPLATE_PATH));
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(e.window->Languages().Template(), QString::fromUtf8(file.readAll()));
+        QCOMPARE(e.window->LanguageTemplate(), QString::fromUtf8(file.readAll()));
     }
 
     // A new control takes a number of its own: inserting a ribbon button right after Load, where the next
@@ -346,7 +346,7 @@ private slots:
     void aNewControlMovesNoNumber() {
         TEditorFixture plain;
         plain.Start();
-        const TLanguageFile before = TLanguageFile::Parse(plain.window->Languages().Template().toUtf8());
+        const TLanguageFile before = TLanguageFile::Parse(plain.window->LanguageTemplate().toUtf8());
 
         std::vector<TRibbonItem> ribbon = RibbonLayout();
         const auto load = std::find_if(ribbon.begin(), ribbon.end(), [](const TRibbonItem& i) {
@@ -358,7 +358,7 @@ private slots:
         TEditorFixture more;
         more.window =
             std::make_unique<Tf_main>(*more.db, more.prompter, TProgramPaths::InOneFolder(more.dir.path()), ribbon);
-        const TLanguageFile after = TLanguageFile::Parse(more.window->Languages().Template().toUtf8());
+        const TLanguageFile after = TLanguageFile::Parse(more.window->LanguageTemplate().toUtf8());
 
         for (auto section = before.sections.begin(); section != before.sections.end(); ++section) {
             const QMap<QString, QString> now = after.sections.value(section.key());
@@ -378,7 +378,7 @@ private slots:
     void everyShownTextHasAKey() {
         TEditorFixture e;
         e.Start();
-        WriteFile(e.Path("pseudo.lng"), PseudoLanguage(e.window->Languages().Template()));
+        WriteFile(e.Path("pseudo.lng"), PseudoLanguage(e.window->LanguageTemplate()));
         TEditorFixture p;
         QFile::copy(e.Path("pseudo.lng"), p.Path("pseudo.lng"));
         p.StartWith(*FixtureStore());
@@ -444,7 +444,7 @@ private slots:
     void theShippedLanguagesAreComplete() {
         TEditorFixture e;
         e.Start();
-        const TLanguageFile english = TLanguageFile::Parse(e.window->Languages().Template().toUtf8());
+        const TLanguageFile english = TLanguageFile::Parse(e.window->LanguageTemplate().toUtf8());
         const QDir dir(QCoreApplication::applicationDirPath());
         const QStringList files = dir.entryList({QStringLiteral("*.lng")}, QDir::Files, QDir::Name);
         QCOMPARE(files, QStringList({"French.lng", "German.lng", "Turkish.lng"}));

@@ -56,8 +56,9 @@ int RunEditorToBeKilled(const QString& folder) {
     return QCoreApplication::exec();
 }
 
-// An editor process that deleted the first satellite channel of a copy of the fixture, was left running
-// for two seconds, and was then killed with SIGKILL.
+// An editor process that deleted the first satellite channel of a copy of the fixture, ran until its
+// recovery file was on disk (written whole under its final name, so seeing it is enough), and was then
+// killed with SIGKILL.
 struct TCrashed {
     QTemporaryDir dir;
     QString copy;
@@ -78,7 +79,6 @@ struct TCrashed {
             QTest::qFail("the editor process did not start", __FILE__, __LINE__);
             return;
         }
-        QTest::qWait(2000);
         // A loaded machine may take longer to write; the kill waits for the file rather than fail.
         QDeadlineTimer deadline(10000);
         while (!(killed = Files(RecoveryDir(), QStringLiteral("*.db6")).size() == 1) && !deadline.hasExpired())

@@ -1,4 +1,4 @@
-# Renders the user guide as the build does and reads the PDF back with poppler's tools: every chapter
+# Reads the user guide the build rendered (help.pdf beside the program) back with poppler's tools: every chapter
 # and section title is there, the contents give each title's real page, every image of the guide is in
 # it, and the page count is sane; and with qpdf: the bookmarks and the contents' links. A guide that names an image nobody made fails the build.
 cmake_policy(SET CMP0057 NEW) # if(IN_LIST)
@@ -20,11 +20,11 @@ function(pdf_text out)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-set(pdf ${WORK}/help.pdf)
-execute_process(COMMAND ${DOCBUILD} pdf ${GUIDE} ${pdf} ${SHOTS} RESULT_VARIABLE code ERROR_VARIABLE err)
-if(NOT code EQUAL 0 OR NOT EXISTS ${pdf})
-  message(FATAL_ERROR "rendering the guide failed (${code}): ${err}")
+# The shipped file itself, not a second rendering: rendering costs more than the rest of the test.
+if(NOT EXISTS ${PDF})
+  message(FATAL_ERROR "${PDF} is missing: the build renders it (target help_pdf)")
 endif()
+set(pdf ${PDF})
 
 # The titles as the reader sees them: without Markdown's backticks and emphasis.
 file(STRINGS ${GUIDE} lines REGEX "^##?#? ")
@@ -69,7 +69,11 @@ foreach(title IN LISTS titles)
     message(FATAL_ERROR "the contents have no page for \"${title}\"")
   endif()
   set(page ${CMAKE_MATCH_1})
-  pdf_text(text -f ${page} -l ${page} ${pdf})
+  # Several titles share a page: each page is read once.
+  if(NOT DEFINED page_text_${page})
+    pdf_text(page_text_${page} -f ${page} -l ${page} ${pdf})
+  endif()
+  set(text "${page_text_${page}}")
   if(NOT "${text}" MATCHES "(^|\n) *${pattern} *\n")
     message(FATAL_ERROR "the contents put \"${title}\" on page ${page}, where it is not")
   endif()
@@ -152,11 +156,18 @@ foreach(p 0 1)
     continue()
   endif()
   math(EXPR last_annot "${annot_count} - 1")
+  # All of a page's links in one qpdf run: a run per link cost seconds.
+  set(annot_list "")
+  set(object_options "")
   foreach(a RANGE ${last_annot})
     string(JSON annot GET "${annots}" ${a})
     string(REGEX MATCH "^[0-9]+" number "${annot}")
-    qpdf_json(link --json-key=qpdf --json-object=${number})
-    string(JSON dest ERROR_VARIABLE none GET "${link}" qpdf 1 "obj:${annot}" value /Dest)
+    list(APPEND annot_list "${annot}")
+    list(APPEND object_options --json-object=${number})
+  endforeach()
+  qpdf_json(page_links --json-key=qpdf ${object_options})
+  foreach(annot IN LISTS annot_list)
+    string(JSON dest ERROR_VARIABLE none GET "${page_links}" qpdf 1 "obj:${annot}" value /Dest)
     if(none)
       message(FATAL_ERROR "the contents' link ${annot} goes to no place in the document")
     endif()

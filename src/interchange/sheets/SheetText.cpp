@@ -249,8 +249,10 @@ std::string ExcelNumberFormat(std::string_view format) {
     if (f.natural)
         return "General";
     std::string code(f.integer);
-    if (f.decimals > 0)
-        code += "." + std::string(static_cast<std::size_t>(f.decimals), '0');
+    if (f.decimals > 0) {
+        code += '.';
+        code.append(static_cast<std::size_t>(f.decimals), '0');
+    }
     if (!f.suffix.empty()) {
         // The unit as a literal; a quote inside it is a backslash-escaped character between two literals.
         code += '"';
