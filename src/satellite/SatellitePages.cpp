@@ -60,6 +60,9 @@ TSatellitePages::TSatellitePages(TEditorContext& context, QObject* parent)
     m_pmChannels = MakeGridMenu(channel, "pmChannels", {"Insert3", "Delete2", "Edit3"},
                                 {[this] { InsertChannel(); }, [this] { DeleteChannels(); }, [this] { EditChannel(); }},
                                 [this] { pmChannelsPopup(); });
+    m_sat->AddArrangeItems(m_pmSatellites);
+    m_tp->AddArrangeItems(m_pmTPs);
+    m_channel->AddArrangeItems(m_pmChannels);
     connect(lnb, &TGridView::RecordDoubleClicked, this, &TSatellitePages::EditLNB);
     lnb->SetCommandHandler([this](TGridView::Command command) {
         if (command == TGridView::Command::Edit) // LNBs are never inserted or deleted

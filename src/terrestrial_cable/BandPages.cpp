@@ -83,6 +83,8 @@ TBandPages::TBandPages(TEditorContext& context, const TBandInfo& band, QObject* 
     m_channelMenu = MakeGridMenu(channelGrid, band.channelMenu, band.channelMenuItems,
                                  {[this] { InsertChannel(); }, [this] { DeleteChannels(); }, [this] { EditChannel(); }},
                                  [this] { ChannelPopup(); });
+    m_plan->AddArrangeItems(m_planMenu);
+    m_channel->AddArrangeItems(m_channelMenu);
     connect(planGrid, &TGridView::RecordDoubleClicked, this, &TBandPages::EditPlanEntry);
     connect(channelGrid, &TGridView::RecordDoubleClicked, this, &TBandPages::EditChannel);
     // The grids and the plan names follow every change of the store.
