@@ -18,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMimeData>
@@ -43,6 +44,7 @@ namespace {
 constexpr TRowSlot kTextNumbers[] = {
     {"cxB_Copy", 10},      {"cxB_Order", 11},      {"cxCB_OrderScope", 12}, {"cxB_Copy hint", 20},
     {"cxB_Order hint", 21}, {"file", 30},           {"no file", 31},         {"aCopyHere", 40},
+    {"search field", 50},
 };
 
 int TextNumber(const QString& what) {
@@ -65,6 +67,7 @@ QString SameFileKey(const QString& path) {
 TF_Compare::TF_Compare(TEditorContext& context, QMainWindow* window, std::function<TShownList()> shown)
     : QDockWidget(window)
     , m_context(context)
+    , m_window(window)
     , m_shownList(std::move(shown)) {
     setObjectName(QStringLiteral("F_Compare"));
     setWindowTitle(QStringLiteral("Compare / Copy"));
@@ -164,6 +167,9 @@ void TF_Compare::RegisterTexts() {
         UpdateFileLabel();
     });
     t.AddText(TextNumber(m_copyAction->objectName()), m_copyAction);
+    QLineEdit* search = m_grid->SearchField();
+    t.Add(TextNumber(QStringLiteral("search field")), QStringLiteral("search field"), search->placeholderText(),
+          [search](const QString& text) { search->setPlaceholderText(text); });
 }
 
 void TF_Compare::UpdateFileLabel() {
@@ -185,6 +191,15 @@ void TF_Compare::SetOther(const QString& path, std::unique_ptr<TDatabase> other)
     show();
     raise();
     ShowShownList();
+    if (!m_sized) {
+        // Qt shares the height evenly, which leaves the window's own list a few rows at 800 x 600: the
+        // panel starts at a third of the window, and keeps whatever height the user drags it to.
+        m_sized = true;
+        QTimer::singleShot(0, this, [this] {
+            if (!isFloating())
+                m_window->resizeDocks({this}, {std::max(150, m_window->height() / 3)}, Qt::Vertical);
+        });
+    }
 }
 
 void TF_Compare::ShowShownList() {

@@ -108,6 +108,7 @@ private:
     std::vector<int> SelectedRecords() const;
 
     TEditorContext& m_context;
+    QMainWindow* m_window;
     std::function<TShownList()> m_shownList;
     TShownList m_shown;
     QString m_path;
@@ -126,6 +127,7 @@ private:
     std::unique_ptr<TFormTexts> m_texts;
     QMetaObject::Connection m_captions; // the window grid's column captions, copied as they change
     bool m_marksPending = false;
+    bool m_sized = false; // the panel got its first height
 };
 
 } // namespace app
