@@ -42,9 +42,8 @@ namespace {
 // The panel's texts in the language files' [F_Compare] section (1 is the caption). Fixed for good: a new
 // text takes a new number, wherever it stands.
 constexpr TRowSlot kTextNumbers[] = {
-    {"cxB_Copy", 10},      {"cxB_Order", 11},      {"cxCB_OrderScope", 12}, {"cxB_Copy hint", 20},
-    {"cxB_Order hint", 21}, {"file", 30},           {"no file", 31},         {"aCopyHere", 40},
-    {"search field", 50},
+    {"cxB_Copy", 10}, {"cxB_Order", 11}, {"cxCB_OrderScope", 12}, {"cxB_Copy hint", 20}, {"cxB_Order hint", 21},
+    {"file", 30},     {"no file", 31},   {"aCopyHere", 40},       {"search field", 50},
 };
 
 int TextNumber(const QString& what) {
@@ -210,8 +209,8 @@ void TF_Compare::ShowShownList() {
         disconnect(m_captions);
         m_grid->SetColumns(shown.table ? ColumnsOf(*shown.table) : std::vector<TGridColumn>{});
         if (shown.grid)
-            m_captions = connect(shown.grid->Model(), &QAbstractItemModel::headerDataChanged, this,
-                                 &TF_Compare::CopyCaptions);
+            m_captions =
+                connect(shown.grid->Model(), &QAbstractItemModel::headerDataChanged, this, &TF_Compare::CopyCaptions);
         CopyCaptions();
     }
     Rebuild();
@@ -315,7 +314,8 @@ void TF_Compare::Copy(std::vector<TRecordSelection> selection) {
     const TCopyEdit copy = CopyRecordsEdit(m_context.Db(), m_other, std::move(selection), withContents);
     const TTextConstants& texts = m_context.Texts();
     if (!copy.preview.ok()) {
-        m_context.Prompter().Error(m_context.Window(), QString::fromStdString(RefusalText(texts, *copy.preview.refusal)));
+        m_context.Prompter().Error(m_context.Window(),
+                                   QString::fromStdString(RefusalText(texts, *copy.preview.refusal)));
         return;
     }
     if (AddedCount(copy.preview.report) == 0) {

@@ -724,9 +724,7 @@ void TGridView::SetUpArranging() {
         return true;
     };
     m_table->dropRowAt = [this](const QPoint& pos) { return DropRowAt(pos); };
-    m_table->onDrop = [this](int row) {
-        MoveSelected(Move::Before, BeforeShownRow(row));
-    };
+    m_table->onDrop = [this](int row) { MoveSelected(Move::Before, BeforeShownRow(row)); };
 }
 
 void TGridView::SetCopyDragData(std::function<QMimeData*()> data) {

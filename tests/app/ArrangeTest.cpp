@@ -185,8 +185,8 @@ private slots:
         TEditorFixture e;
         e.StartWith(*MoveStore());
         TGridView* tps = e.window->SatellitePages().cxGTV_TP();
-        tps->SortByColumn(3, Qt::DescendingOrder); // by frequency: 10015 ... 10000
-        tps->SetSearchText(QStringLiteral("1000"));  // 10000 ... 10009 shown
+        tps->SortByColumn(3, Qt::DescendingOrder);  // by frequency: 10015 ... 10000
+        tps->SetSearchText(QStringLiteral("1000")); // 10000 ... 10009 shown
         const auto before = CopyDb(*e.db);
         e.window->SatellitePages().pmTPs()->findChild<QAction*>(QStringLiteral("pmTPsSortOrder"))->trigger();
         // The shown ones in the shown order, then the hidden ones in their own order; channels follow.

@@ -2,9 +2,9 @@
 // marked, records copied by drag and drop and by the clipboard as one undo step each, with what they
 // carry, and this file put in the other's order.
 
-#include "app/ComparePanel.h"
 #include "EditorFixture.h"
 #include "TestStores.h"
+#include "app/ComparePanel.h"
 #include "database/DatabaseOps.h"
 #include "satellite/SatellitePages.h"
 

@@ -328,8 +328,8 @@ private slots:
         QStringList sections = parsed.sections.keys();
         sections.sort();
         QCOMPARE(sections,
-                 QStringList({"$CONSTANTS", "F_ChannelC", "F_ChannelT", "F_Channels", "F_Check", "F_Compare", "F_FreqC", "F_FreqT",
-                              "F_Import", "F_LNB", "F_SAT", "F_Settings", "F_TP", "F_Versions", "f_main"}));
+                 QStringList({"$CONSTANTS", "F_ChannelC", "F_ChannelT", "F_Channels", "F_Check", "F_Compare", "F_FreqC",
+                              "F_FreqT", "F_Import", "F_LNB", "F_SAT", "F_Settings", "F_TP", "F_Versions", "f_main"}));
     }
 
     // Language files store numbers: the checked-in template shows every number the program uses, so that a

@@ -103,8 +103,7 @@ TEST(OrderLikeEdit, IsTheOrderAndNothingWhenAlreadyInIt) {
         for (std::size_t i = sats.size(); i > 1; --i)
             std::swap(sats[i - 1], sats[rnd.Below(i)]);
         ReorderList(*reference, TListId::Satellites, -1, sats);
-        for (const std::vector<TListId>& lists :
-             {std::vector<TListId>{TListId::ChannelsS}, std::vector<TListId>{}}) {
+        for (const std::vector<TListId>& lists : {std::vector<TListId>{TListId::ChannelsS}, std::vector<TListId>{}}) {
             const std::optional<TEdit> step = OrderLikeEdit(*db, reference, lists);
             auto direct = CopyDb(*db);
             const bool moves = !OrderLike(*direct, *reference, lists).touched.empty();
