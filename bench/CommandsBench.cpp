@@ -3,16 +3,21 @@
 
 #include "ScriptedPrompter.h"
 #include "TestStores.h"
+#include "app/ComparePanel.h"
 #include "app/MainWindow.h"
+#include "database/DatabaseFile.h"
 #include "editor/NameFields.h"
 #include "satellite/ChannelDialog.h"
 #include "satellite/SatDialog.h"
 #include "satellite/SatellitePages.h"
 #include "terrestrial_cable/BandPages.h"
+#include "widgets/GridView.h"
 #include "widgets/SpinEdit.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFile>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -224,6 +229,36 @@ void BM_MoveThousandChannelsToTop(benchmark::State& state) {
     }
 }
 
+// The compare panel marking the rows this file lacks, another full file beside a full file: the comparison
+// of every list and the marks of the 5000 channel rows shown, repainted.
+void BM_CompareMarks(benchmark::State& state) {
+    Window w;
+    auto other = CopyDb(*w.source);
+    for (std::size_t t = 0; t < other->TPCount; t += 10)
+        other->TPList[t].Frequency = static_cast<std::uint16_t>(other->TPList[t].Frequency + 5);
+    for (std::size_t c = 0; c < other->ChannelSCount; c += 10)
+        other->ChannelsS[c].SID = static_cast<std::uint16_t>(other->ChannelsS[c].SID + 500);
+    const QString path = w.dir.filePath(QStringLiteral("other.db6"));
+    WriteDatabase(QFile::encodeName(path).toStdString(), *other);
+    w.main.PageControl()->setCurrentIndex(Tf_main::PageChannelS);
+    w.main.CompareWith(path);
+    QApplication::processEvents();
+    TF_Compare* panel = w.main.ComparePanel();
+    int lacking = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        panel->Grid()->SetRecordMarks({}); // every mark is set anew, and repainted
+        QApplication::processEvents();
+        state.ResumeTiming();
+        panel->UpdateMarks();
+        QApplication::processEvents();
+        lacking = panel->Lacks(0) ? 1 : 0;
+    }
+    state.counters["rows"] = panel->Grid()->RecordCount();
+    benchmark::DoNotOptimize(lacking);
+}
+
+BENCHMARK(BM_CompareMarks)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_SearchKeystroke)->Arg(0)->Arg(1)->ArgName("cold")->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_MoveThousandChannelsToTop)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_UndoRedoCascade)->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/CheckPanel.h"
+#include "app/ComparePanel.h"
 #include "app/RecoveryKeeper.h"
 #include "app/Splash.h"
 #include "database/Database.h"
@@ -178,6 +179,14 @@ Tf_main::Tf_main(TDatabase& db, TPrompter& prompter, TProgramPaths paths, std::v
     CreateRecovery();
 }
 
+namespace {
+
+// The lists a page shows in a grid.
+constexpr TListId kShownLists[] = {TListId::LNBs,   TListId::Satellites, TListId::Transponders, TListId::ChannelsS,
+                                   TListId::PlansT, TListId::ChannelsT,  TListId::PlansC,       TListId::ChannelsC};
+
+} // namespace
+
 void Tf_main::CreateDialogs() {
     // Each dialog is built once, when first needed, and reused for every record.
     m_satellite->SetDialogs({[this] { return LNBDialog(); }, [this] { return SATDialog(); },
@@ -185,6 +194,44 @@ void Tf_main::CreateDialogs() {
     m_terrestrial->SetDialogs([this] { return FreqTDialog(); }, [this] { return ChannelTDialog(); });
     m_cable->SetDialogs([this] { return FreqCDialog(); }, [this] { return ChannelCDialog(); });
     m_check = new TF_Check(*this, this, SettingsPath(), [this](TListId l, int p, int r) { GoToRecord(l, p, r); });
+    // The compare panel shows the other file's list of the page in front: found as Export finds its grid.
+    m_compare = new TF_Compare(*this, this, [this] {
+        TF_Compare::TShownList shown;
+        const ExportTarget target = ExportTargetOfActivePage();
+        for (const TListId list : kShownLists) {
+            if (TGridPage* page = PageOf(list); page && target.grid && page->Grid() == target.grid)
+                shown = {list, page->Plan(), page->Grid(), &page->Table()};
+        }
+        return shown;
+    });
+    for (const TListId list : kShownLists) {
+        if (TGridPage* page = PageOf(list); page && list != TListId::LNBs)
+            m_compare->AcceptDropsOn(page->Grid(), list);
+    }
+    const auto follow = [this] {
+        if (m_compare->HasOther())
+            m_compare->ShowShownList();
+    };
+    connect(m_pages, &QTabWidget::currentChanged, m_compare, follow);
+    for (const TBandPages* band : {m_terrestrial, m_cable})
+        connect(band->PlanSelector(), &QComboBox::currentIndexChanged, m_compare, follow);
+}
+
+void Tf_main::aCompareExecute() {
+    const std::optional<QString> path = m_prompter.OpenFile(this, m_openSpec, m_lastCompareName);
+    if (!path)
+        return;
+    m_lastCompareName = *path;
+    CompareWith(*path);
+}
+
+void Tf_main::CompareWith(const QString& path) {
+    auto other = std::make_unique<TDatabase>();
+    if (const TDbStatus status = ReadDatabase(LocalPath(path), *other); !status.ok()) {
+        ShowReadError(status, path);
+        return;
+    }
+    m_compare->SetOther(path, std::move(other));
 }
 
 Tf_main::~Tf_main() = default;
@@ -316,6 +363,7 @@ void Tf_main::BuildRibbon() {
         {"dxBarLargeButton3", &Tf_main::About},
         {"dxBarLargeButton4", &Tf_main::CloseWindow},
         {"aCheck", &Tf_main::CheckCommand},
+        {"aCompare", &Tf_main::aCompareExecute},
     };
     for (const auto& [name, run] : commands) {
         if (QAction* action = ActionNamed(name))
@@ -501,6 +549,21 @@ void Tf_main::ConnectGrids() {
             statusBar()->showMessage(QString::fromStdString(m_texts.Text(TextId::MoveNeedsOwnOrder)), 5000);
         });
     }
+    // "12 of 197": the grid whose rows just changed, else the first grid in sight that leaves rows out.
+    auto* count = new QLabel(statusBar());
+    count->setObjectName(QStringLiteral("shownCount"));
+    statusBar()->addPermanentWidget(count);
+    const auto showCount = [this, count](TGridView* changed) {
+        TGridView* shown = changed && changed->isVisible() && changed->HidesRows() ? changed : nullptr;
+        for (TGridView* grid : m_pages->findChildren<TGridView*>()) {
+            if (!shown && grid->isVisible() && grid->HidesRows())
+                shown = grid;
+        }
+        count->setText(shown ? shown->ShownCountText() : QString());
+    };
+    for (TGridView* grid : m_pages->findChildren<TGridView*>())
+        connect(grid, &TGridView::ShownRowsChanged, this, [showCount, grid] { showCount(grid); });
+    connect(m_pages, &QTabWidget::currentChanged, this, [showCount] { showCount(nullptr); });
 }
 
 void Tf_main::RegisterTexts() {

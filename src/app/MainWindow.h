@@ -68,6 +68,7 @@ using namespace tc;
 using namespace settings;
 
 class TF_Check;
+class TF_Compare;
 class TF_Splash;
 class TF_Versions;
 class TRecoveryKeeper;
@@ -189,6 +190,11 @@ public:
     QString LanguageTemplate();
     // The Check panel, and where a double-click on one of its findings goes.
     TF_Check* CheckPanel() const { return m_check; }
+    // Compare / Copy: another database, chosen as Load chooses one, read as Load reads it, shown in the
+    // compare panel. CompareWith also serves the command line's --other.
+    void aCompareExecute();
+    void CompareWith(const QString& path);
+    TF_Compare* ComparePanel() const { return m_compare; }
     void GoToRecord(TListId list, int plan, int record);
     TBandPages& TerrestrialPages() const { return *m_terrestrial; }
     TBandPages& CablePages() const { return *m_cable; }
@@ -255,6 +261,7 @@ private:
     TTextConstants m_texts;
     TProgramPaths m_paths;
     QString m_lastOpenName;
+    QString m_lastCompareName;
     QString m_lastSaveName;
     QString m_lastExportFolder;
     QString m_loadedPath; // the file Load Database read last; empty before
@@ -308,6 +315,7 @@ private:
     TF_Channel* m_fChannelT = nullptr;
     TF_Import* m_fImport = nullptr;
     TF_Check* m_check = nullptr;
+    TF_Compare* m_compare = nullptr;
     std::function<void(QDialog*)> m_modalRunner;
     std::unique_ptr<TRecoveryKeeper> m_recovery;
     TF_Versions* m_fVersions = nullptr;

@@ -31,6 +31,7 @@ std::vector<TRibbonItem> RibbonLayout() {
         {K::Tab, "dxRibbon1Tab2", "", "Tools", "", 1091},
         {K::Group, "dxRibbon1Tab2Tools", "", "Tools", "", 1102},
         {K::Large, "aImport", "", "Import", "import", 1134, 1135, 1509, "Ctrl+I"},
+        {K::Large, "aCompare", "", "Compare / Copy", "compare", 1136, 1137, 1510, "Ctrl+Shift+O"},
         {K::Large, "aCheck", "", "Check", "check", 1138, 1139, 1511, "F7"},
         {K::Large, "aPrint", "", "Print", "print", 1140, 1141, 1512, "Ctrl+P"},
         {K::Large, "aRestoreVersion", "", "Restore earlier version...", "versions", 1142, 1143},
@@ -55,6 +56,12 @@ constexpr TRowSlot kMenuItems[] = {
     {"Insert3", 1020},
     {"Delete2", 1021},
     {"Edit3", 1022},
+    {"pmSatellitesMoveTo", 1003},
+    {"pmSatellitesSortOrder", 1004},
+    {"pmTPsMoveTo", 1013},
+    {"pmTPsSortOrder", 1014},
+    {"pmChannelsMoveTo", 1023},
+    {"pmChannelsSortOrder", 1024},
     // Terrestrial plan and channels, cable plan and channels
     {"MenuItem7", 1030},
     {"MenuItem8", 1031},
@@ -83,6 +90,14 @@ constexpr TRowSlot kMenuItems[] = {
     {"ImportCsvPlanC", 1056},
     {"PasteChannelsC", 1065},
     {"ImportCsvChannelsC", 1066},
+    {"PM_FreqTMoveTo", 1033},
+    {"PM_FreqTSortOrder", 1034},
+    {"PM_ChannelTMoveTo", 1043},
+    {"PM_ChannelTSortOrder", 1044},
+    {"PM_FreqCMoveTo", 1053},
+    {"PM_FreqCSortOrder", 1054},
+    {"PMChannelCMoveTo", 1063},
+    {"PMChannelCSortOrder", 1064},
 };
 
 constexpr TRowSlot kLNBColumns[] = {

@@ -49,7 +49,7 @@ int WriteLanguageTemplate(const QString& out) {
     return 0;
 }
 
-constexpr const char* kUsage = "Usage: ztq-editor [FILE.db6]\n"
+constexpr const char* kUsage = "Usage: ztq-editor [FILE.db6] [--other OTHER.db6]\n"
                                "       ztq-editor --help | --version\n"
                                "       ztq-editor --lng-template OUT\n";
 
@@ -61,6 +61,8 @@ constexpr const char* kHelp =
     "Options:\n"
     "  -h, --help            show this summary and exit\n"
     "  -v, --version         show the version and exit\n"
+    "  --other OTHER.db6     open OTHER.db6 read-only beside the lists, as Compare / Copy does, to compare\n"
+    "                        with and copy from\n"
     "  --lng-template OUT    write a complete language file of English texts to OUT (\"-\": standard\n"
     "                        output) as the starting point of a translation, and exit\n";
 
@@ -83,6 +85,8 @@ TEarlyCommand EarlyCommand(int argc, char** argv) {
                 return {TEarlyCommand::Kind::Wrong, {}};
             return {TEarlyCommand::Kind::LanguageTemplate, QString::fromLocal8Bit(argv[i + 1])};
         }
+        if (arg == "--other" && i + 1 == argc) // said before a display is needed
+            return {TEarlyCommand::Kind::Wrong, {}};
     }
     return {};
 }
@@ -127,7 +131,18 @@ int main(int argc, char** argv) {
     // QApplication has taken its own options (-platform, -style...) out of the arguments; what is left
     // is ours.
     QStringList files;
-    for (const QString& arg : QApplication::arguments().mid(1)) {
+    QString other;
+    const QStringList arguments = QApplication::arguments().mid(1);
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& arg = arguments[i];
+        if (arg == QStringLiteral("--other")) {
+            if (i + 1 >= arguments.size() || !other.isEmpty()) {
+                std::fprintf(stderr, "%s", kUsage);
+                return 2;
+            }
+            other = CommandLineFile(arguments[++i]);
+            continue;
+        }
         if (arg.startsWith(u'-') && arg != QStringLiteral("-")) {
             std::fprintf(stderr, "ztq-editor: unknown option %s\n%s", qPrintable(arg), kUsage);
             return 2;
@@ -180,10 +195,12 @@ int main(int argc, char** argv) {
     // A file named on the command line is opened once the window is on screen, so that a message about
     // it has the window behind it. Unsaved changes a crashed editor left are offered after it: recovering
     // them replaces what was opened, never the other way round.
-    QTimer::singleShot(0, &window, [&window, file] {
+    QTimer::singleShot(0, &window, [&window, file, other] {
         if (!file.isEmpty())
             window.OpenDatabase(file);
         window.OfferRecovery();
+        if (!other.isEmpty())
+            window.CompareWith(other);
     });
     const int result = app.exec();
     delete splash;

@@ -235,6 +235,29 @@ std::optional<TEdit> MoveRecordsEdit(const TDatabase& db, TListId list, int plan
                  now};
 }
 
+std::optional<TEdit> ReorderEdit(const TDatabase& db, TListId list, int plan, std::vector<std::size_t> order,
+                                 int focused) {
+    const std::size_t count = CountOf(db, list, plan);
+    if (order.size() != count || count == 0)
+        return std::nullopt;
+    std::vector<int> moved(count, -1); // old position -> new
+    bool changes = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (order[i] >= count || moved[order[i]] >= 0)
+            return std::nullopt; // not a permutation: some record would be lost or doubled
+        moved[order[i]] = static_cast<int>(i);
+        changes = changes || order[i] != i;
+    }
+    if (!changes)
+        return std::nullopt;
+    const bool kept = focused >= 0 && static_cast<std::size_t>(focused) < count;
+    return TEdit{Label(TextId::EditRenumber, TextId::EditRenumber, count),
+                 {TTouched::Reordered(list, plan)},
+                 [list, plan, order = std::move(order)](TDatabase& d) { ReorderList(d, list, plan, order); },
+                 TFocus::OnRecord(list, kept ? moved[static_cast<std::size_t>(focused)] : 0),
+                 kept ? focused : 0};
+}
+
 TEdit LNBEdit(int index, const TLNBRec& record) {
     return {Label(TextId::EditLNB),
             {TTouched::Record(TListId::LNBs, index)},

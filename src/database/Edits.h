@@ -42,6 +42,12 @@ enum class TMove { Up, Down, Top, Bottom, Before };
 std::optional<TEdit> MoveRecordsEdit(const TDatabase& db, TListId list, int plan, const std::vector<int>& records,
                                      TMove move, int target = -1, int focused = -1);
 
+// The records of a list (for plan lists, of plan `plan`) renumbered: the record now at order[i] goes to
+// position i, the records that refer to them following. `order` must name every record once; nothing
+// (nullopt) when it does not, or when no record would change its place. `focused` keeps the focus.
+std::optional<TEdit> ReorderEdit(const TDatabase& db, TListId list, int plan, std::vector<std::size_t> order,
+                                 int focused = -1);
+
 // A detail dialog's OK: the record's new values, and its new position `to` (its own position: it stays).
 TEdit LNBEdit(int index, const TLNBRec& record);
 TEdit SatelliteEdit(int index, const TSATRec& record, int to);

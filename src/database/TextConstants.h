@@ -361,6 +361,17 @@ enum class TextId {
     EditPaste,
     ImportCsvTitle,
     CsvFileFilter,
+    // Arranging in a filtered or sorted grid, and comparing with and copying from another database
+    RowsShownOfAll,
+    MoveToPositionCaption,
+    MoveToPositionPrompt,
+    MoveToPositionRange,
+    EditRenumber,
+    EditCopyRecord,
+    EditCopyRecords,
+    EditApplyOrder,
+    CompareNothingToCopy,
+    CompareOrderAlready,
 };
 
 struct TTextConstant {
@@ -481,7 +492,7 @@ inline constexpr auto kTextConstants = std::to_array<TTextConstant>({
     {TextId::TuningReportChannelsC, "TuningReportChannelsC", "Cable channels: %1 added, %2 updated"},
     {TextId::TuningReportRounded, "TuningReportRounded", "line %1: %2 kHz stored as %3 MHz"},
     {TextId::TuningReportSkipped, "TuningReportSkipped", "line %1 skipped: %2"},
-    {TextId::MoveNeedsOwnOrder, "MoveNeedsOwnOrder", "Sort by No and clear the filter to move records"},
+    {TextId::MoveNeedsOwnOrder, "MoveNeedsOwnOrder", "Sort by No to move records"},
     {TextId::EditChange, "EditChange", "change"},
     {TextId::EditInsertSatellite, "EditInsertSatellite", "insert satellite"},
     {TextId::EditInsertTransponder, "EditInsertTransponder", "insert transponder"},
@@ -753,6 +764,19 @@ inline constexpr auto kTextConstants = std::to_array<TTextConstant>({
     {TextId::EditPaste, "EditPaste", "paste %1"},
     {TextId::ImportCsvTitle, "ImportCsvTitle", "Import CSV"},
     {TextId::CsvFileFilter, "CsvFileFilter", "CSV files (*.csv)"},
+    // Arranging in a filtered or sorted grid, and comparing with and copying from another database
+    {TextId::RowsShownOfAll, "RowsShownOfAll", "%1 of %2"},
+    {TextId::MoveToPositionCaption, "MoveToPositionCaption", "Move to position"},
+    {TextId::MoveToPositionPrompt, "MoveToPositionPrompt", "Move the selected records to No (1 to %1):"},
+    {TextId::MoveToPositionRange, "MoveToPositionRange",
+     "Nothing was moved: the No must be a whole number from 1 to %1."},
+    {TextId::EditRenumber, "EditRenumber", "renumber %1 records"},
+    {TextId::EditCopyRecord, "EditCopyRecord", "copy a record from the other file"},
+    {TextId::EditCopyRecords, "EditCopyRecords", "copy %1 records from the other file"},
+    {TextId::EditApplyOrder, "EditApplyOrder", "apply the other file's order"},
+    {TextId::CompareNothingToCopy, "CompareNothingToCopy",
+     "Nothing to copy: this database has the chosen records already."},
+    {TextId::CompareOrderAlready, "CompareOrderAlready", "This database is in the other file's order already."},
 });
 
 class TTextConstants {

@@ -173,6 +173,7 @@ TFilterTexts FilterTextsOf(const TTextConstants& texts) {
     for (const auto& [id, member] : single)
         f.*member = text(id);
     f.noData = text(TextId::NoDataToDisplay);
+    f.shownOfAll = text(TextId::RowsShownOfAll);
     // The operators and group operators follow their enums, as the constants do.
     for (std::size_t i = 0; i < f.operators.size(); ++i)
         f.operators[i] = text(static_cast<TextId>(static_cast<std::size_t>(TextId::SFilterOperatorEqual) + i));
@@ -247,6 +248,19 @@ void TGridPage::Rebuild() {
     for (int i = 0; i < count; ++i)
         FillAll(convert, context, i);
     m_grid->EndUpdate();
+}
+
+void TGridPage::FillGrid(TGridView* grid, const TGridTable& table, const TCellContext& context) {
+    TCellConverter convert;
+    grid->BeginUpdate();
+    const int count = static_cast<int>(table.count(context));
+    grid->SetRecordCount(count);
+    for (int i = 0; i < count; ++i) {
+        for (std::size_t c = 0; c < table.columns.size(); ++c)
+            grid->SetValue(i, static_cast<int>(c),
+                           convert(table.columns[c].cell(context, static_cast<std::size_t>(i))));
+    }
+    grid->EndUpdate();
 }
 
 void TGridPage::RebuildAndFit() {
@@ -332,6 +346,87 @@ void TGridPage::EnableMoving() {
                                 m_grid->FocusedRecordIndex()))
             m_context.Apply(*edit);
     });
+}
+
+namespace {
+
+// The record that `moving` (sorted) must go before so that the first of them lands on `position`.
+int BeforeForPosition(std::size_t count, const std::vector<int>& moving, int position) {
+    int unselected = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (std::binary_search(moving.begin(), moving.end(), static_cast<int>(i)))
+            continue;
+        if (unselected++ == position)
+            return static_cast<int>(i);
+    }
+    return static_cast<int>(count);
+}
+
+} // namespace
+
+void TGridPage::AddArrangeItems(QMenu* menu) {
+    const QString name = menu->objectName();
+    QAction* moveTo = menu->addAction(QStringLiteral("Move to position..."));
+    moveTo->setObjectName(name + QStringLiteral("MoveTo"));
+    QObject::connect(moveTo, &QAction::triggered, menu, [this] { MoveToPosition(); });
+    QAction* sortOrder = menu->addAction(QStringLiteral("Make this sort the order"));
+    sortOrder->setObjectName(name + QStringLiteral("SortOrder"));
+    QObject::connect(sortOrder, &QAction::triggered, menu, [this] { MakeSortTheOrder(); });
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [this, moveTo, sortOrder] {
+        moveTo->setEnabled(m_grid->CanMove() && m_grid->FocusedRecordIndex() >= 0);
+        sortOrder->setEnabled(m_grid->CanMove() && m_grid->RecordCount() > 1);
+    });
+}
+
+void TGridPage::MoveToPosition() {
+    const int focused = m_grid->FocusedRecordIndex();
+    std::vector<int> records;
+    for (const int r : m_grid->SelectedRecordIndexes())
+        records.push_back(r);
+    if (records.empty() && focused >= 0)
+        records.push_back(focused);
+    if (records.empty() || !m_grid->CanMove())
+        return;
+    std::sort(records.begin(), records.end());
+    const TTextConstants& texts = m_context.Texts();
+    const int count = m_grid->RecordCount();
+    const std::string range = std::to_string(count);
+    const std::optional<QString> answer = m_context.Prompter().InputText(
+        m_context.Window(), QString::fromStdString(texts.Text(TextId::MoveToPositionCaption)),
+        QString::fromStdString(texts.Format(TextId::MoveToPositionPrompt, {range})),
+        QString::number(records.front() + 1));
+    if (!answer)
+        return;
+    bool number = false;
+    const int no = answer->trimmed().toInt(&number);
+    if (!number || no < 1 || no > count) {
+        m_context.Prompter().Error(m_context.Window(),
+                                   QString::fromStdString(texts.Format(TextId::MoveToPositionRange, {range})));
+        return;
+    }
+    const std::size_t size = static_cast<std::size_t>(count);
+    if (const std::optional<TEdit> edit = MoveRecordsEdit(m_context.Db(), m_table.list, Plan(), records, TMove::Before,
+                                                          BeforeForPosition(size, records, no - 1), focused))
+        m_context.Apply(*edit);
+}
+
+void TGridPage::MakeSortTheOrder() {
+    const int count = m_grid->RecordCount();
+    std::vector<std::size_t> order;
+    order.reserve(static_cast<std::size_t>(count));
+    std::vector<bool> shown(static_cast<std::size_t>(count), false);
+    for (int row = 0; row < m_grid->RowCount(); ++row) {
+        const int record = m_grid->RecordAtRow(row);
+        order.push_back(static_cast<std::size_t>(record));
+        shown[static_cast<std::size_t>(record)] = true;
+    }
+    for (int record = 0; record < count; ++record) {
+        if (!shown[static_cast<std::size_t>(record)])
+            order.push_back(static_cast<std::size_t>(record));
+    }
+    if (const std::optional<TEdit> edit =
+            ReorderEdit(m_context.Db(), m_table.list, Plan(), std::move(order), m_grid->FocusedRecordIndex()))
+        m_context.Apply(*edit);
 }
 
 void TGridPage::DeleteSelected(const QString& question) {

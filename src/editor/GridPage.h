@@ -39,6 +39,10 @@ public:
     // What the cells of this grid are computed from right now.
     TCellContext CellContext() const;
 
+    // Fills `grid` (its columns set from `table`) with every record `context` gives the table: how a list of
+    // a store that no page edits is shown.
+    static void FillGrid(TGridView* grid, const TGridTable& table, const TCellContext& context);
+
     // Begin update, refill one row, end update.
     void FillRow(int record);
     // Begin update, set the record count, fill every row, end update.
@@ -53,6 +57,16 @@ public:
     // Lets the user move the grid's records (keys, drag and drop): each move is one change, after which the
     // moved records stay selected.
     void EnableMoving();
+
+    // Appends "Move to position..." and "Make this sort the order" to the grid's pop-up menu, named after the
+    // menu ("pmTPsMoveTo", "pmTPsSortOrder"); they are enabled as the menu opens.
+    void AddArrangeItems(QMenu* menu);
+    // Asks for a "No" and moves the selected records (the focused one without a selection) there: the first
+    // of them gets that No, the others follow it in their order.
+    void MoveToPosition();
+    // Renumbers the list's records in the order the grid shows them; the rows a filter or search leaves out
+    // follow, in their own order.
+    void MakeSortTheOrder();
 
     // The multi-delete of the selected records: nothing without a selection; otherwise ask `question` and
     // remove them as one change, keeping the focus on the same visible row (the last one when fewer remain).

@@ -60,6 +60,9 @@ TSatellitePages::TSatellitePages(TEditorContext& context, QObject* parent)
     m_pmChannels = MakeGridMenu(channel, "pmChannels", {"Insert3", "Delete2", "Edit3"},
                                 {[this] { InsertChannel(); }, [this] { DeleteChannels(); }, [this] { EditChannel(); }},
                                 [this] { pmChannelsPopup(); });
+    m_sat->AddArrangeItems(m_pmSatellites);
+    m_tp->AddArrangeItems(m_pmTPs);
+    m_channel->AddArrangeItems(m_pmChannels);
     m_sat->EnablePasting(m_pmSatellites, QStringLiteral("PasteSatellites"), QStringLiteral("ImportCsvSatellites"));
     m_tp->EnablePasting(m_pmTPs, QStringLiteral("PasteTPs"), QStringLiteral("ImportCsvTPs"));
     m_channel->EnablePasting(m_pmChannels, QStringLiteral("PasteChannels"), QStringLiteral("ImportCsvChannels"));

@@ -83,6 +83,8 @@ TBandPages::TBandPages(TEditorContext& context, const TBandInfo& band, QObject* 
     m_channelMenu = MakeGridMenu(channelGrid, band.channelMenu, band.channelMenuItems,
                                  {[this] { InsertChannel(); }, [this] { DeleteChannels(); }, [this] { EditChannel(); }},
                                  [this] { ChannelPopup(); });
+    m_plan->AddArrangeItems(m_planMenu);
+    m_channel->AddArrangeItems(m_channelMenu);
     m_plan->EnablePasting(m_planMenu, band.Suffixed("PastePlan"), band.Suffixed("ImportCsvPlan"));
     m_channel->EnablePasting(m_channelMenu, band.Suffixed("PasteChannels"), band.Suffixed("ImportCsvChannels"));
     connect(planGrid, &TGridView::RecordDoubleClicked, this, &TBandPages::EditPlanEntry);

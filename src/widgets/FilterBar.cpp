@@ -46,12 +46,16 @@ TFilterBar::TFilterBar(QWidget* parent)
     m_label->setMinimumWidth(40);
     m_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_label->installEventFilter(this);
+    m_count = new QLabel(this);
+    m_count->setObjectName(QStringLiteral("shownCount"));
+    m_count->setTextFormat(Qt::PlainText);
     m_builder = new QToolButton(this);
     m_builder->setObjectName(QStringLiteral("openFilterBuilder"));
     m_builder->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_builder->setAutoRaise(true);
     layout->addWidget(m_clear);
     layout->addWidget(m_label, 1);
+    layout->addWidget(m_count);
     layout->addWidget(m_builder);
     connect(m_clear, &QToolButton::clicked, this, &TFilterBar::ClearClicked);
     connect(m_builder, &QToolButton::clicked, this, &TFilterBar::BuilderClicked);
@@ -73,6 +77,14 @@ void TFilterBar::SetFilterText(const QString& text) {
     m_label->setToolTip(shown);
     m_label->setAccessibleName(shown);
     Elide();
+}
+
+void TFilterBar::SetCountText(const QString& text) {
+    m_count->setText(text);
+}
+
+QString TFilterBar::CountText() const {
+    return m_count->text();
 }
 
 void TFilterBar::Elide() {

@@ -20,6 +20,9 @@ public:
     void SetTexts(const TFilterTexts& texts);
     void SetFilterText(const QString& text);
     QString FilterText() const { return m_text; }
+    // How many rows are shown of how many, at the bar's right end.
+    void SetCountText(const QString& text);
+    QString CountText() const;
     QToolButton* ClearButton() const { return m_clear; }
     QToolButton* BuilderButton() const { return m_builder; }
 
@@ -37,6 +40,7 @@ private:
     QString m_text;
     QToolButton* m_clear;
     QLabel* m_label;
+    QLabel* m_count;
     QToolButton* m_builder;
 };
 

@@ -40,6 +40,9 @@ struct TFilterTexts {
     std::array<QString, 4> boolOperators = {QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("NOT AND"),
                                             QStringLiteral("NOT OR")};
 
+    // Rows shown of records, while a filter or a search leaves rows out: "12 of 197".
+    QString shownOfAll = QStringLiteral("%1 of %2");
+
     // Custom filter dialog.
     QString dialogCaption = QStringLiteral("Custom Filter");
     QString dialogRows = QStringLiteral("Show rows where:");

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTableView>
 
 #include <algorithm>
@@ -13,13 +14,27 @@
 namespace widgets {
 
 bool TGridView::InOwnOrder() const {
-    // Sorted by another column, filtered or searched, the rows are not the list's order, and a drop
-    // position or "one place up" would mean nothing clear.
+    // Sorted by another column the rows are not the list's order, and "one place up" or a drop position
+    // would mean nothing clear. A filter or a search only leaves rows out: what is shown is still in order.
     const QHeaderView* header = Table()->horizontalHeader();
     const int sorted = header->sortIndicatorSection();
-    const bool ownOrder =
-        sorted < 0 || sorted >= ColumnCount() || (sorted == 0 && header->sortIndicatorOrder() == Qt::AscendingOrder);
-    return ownOrder && Filter().IsEmpty() && m_proxy->Search().isEmpty();
+    return sorted < 0 || sorted >= ColumnCount() || (sorted == 0 && header->sortIndicatorOrder() == Qt::AscendingOrder);
+}
+
+bool TGridView::HidesRows() const {
+    return RowCount() < RecordCount();
+}
+
+int TGridView::BeforeShownRow(int row) const {
+    // The gap above shown row `row`: right after the shown record above it, so that the records hidden
+    // between the two stay where they are relative to that one. The gap above the first shown row is
+    // before its record.
+    const int rows = RowCount();
+    if (rows == 0)
+        return RecordCount();
+    if (row <= 0)
+        return RecordAtRow(0);
+    return RecordAtRow(std::min(row, rows) - 1) + 1;
 }
 
 void TGridView::MoveSelected(Move move, int target) {
@@ -37,6 +52,42 @@ void TGridView::MoveSelected(Move move, int target) {
     if (records.empty())
         return;
     std::sort(records.begin(), records.end());
+    if (HidesRows() && move != Move::Before) {
+        // With rows left out, a step or a jump is to the shown neighbours: the hidden records in between
+        // are passed, and the move becomes a move before a record of the whole list.
+        int first = RowCount();
+        int last = -1;
+        for (const int r : records) {
+            const int row = RowOfRecord(r);
+            if (row >= 0) {
+                first = std::min(first, row);
+                last = std::max(last, row);
+            }
+        }
+        if (last < 0)
+            return;
+        switch (move) {
+        case Move::Up:
+            if (first == 0)
+                return;
+            target = RecordAtRow(first - 1);
+            break;
+        case Move::Down:
+            if (last + 1 >= RowCount())
+                return;
+            target = RecordAtRow(last + 1) + 1;
+            break;
+        case Move::Top:
+            target = BeforeShownRow(0);
+            break;
+        case Move::Bottom:
+            target = BeforeShownRow(RowCount());
+            break;
+        case Move::Before:
+            break;
+        }
+        move = Move::Before;
+    }
     m_moveHandler(records, move, target);
 }
 
@@ -110,8 +161,20 @@ std::vector<int> TGridView::VisibleColumns() const {
 }
 
 void TGridView::CopySelection() const {
-    if (Table()->selectionModel()->hasSelection())
+    if (!Table()->selectionModel()->hasSelection())
+        return;
+    if (!m_copyData) {
         QGuiApplication::clipboard()->setText(SelectedRowsText());
+        return;
+    }
+    auto* data = new QMimeData;
+    data->setText(SelectedRowsText());
+    m_copyData(*data);
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void TGridView::SetRecordMarks(std::vector<bool> marks) {
+    m_model->SetRecordMarks(std::move(marks));
 }
 
 void TGridView::SetSearchText(const QString& text) {

@@ -39,6 +39,11 @@ void TGridView::SetUpFiltering() {
     connect(m_filterBar, &TFilterBar::ClearClicked, this, &TGridView::ClearFilter);
     connect(m_filterBar, &TFilterBar::BuilderClicked, this, &TGridView::OpenFilterBuilder);
     connect(m_proxy, &TGridProxy::FilterChanged, this, &TGridView::FilterChanged);
+    // "12 of 197" follows every change of the rows shown: a filter, a search, rows added or removed.
+    for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(m_proxy, signal, this, &TGridView::UpdateShownCount);
+    connect(m_proxy, &QAbstractItemModel::modelReset, this, &TGridView::UpdateShownCount);
+    connect(m_proxy, &QAbstractItemModel::layoutChanged, this, &TGridView::UpdateShownCount);
     QHeaderView* header = Table()->horizontalHeader();
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(header, &QWidget::customContextMenuRequested, this, &TGridView::ShowHeaderMenu);
@@ -57,6 +62,21 @@ void TGridView::FilterChanged() {
         Table()->scrollToTop();
 }
 
+QString TGridView::ShownCountText() const {
+    if (!HidesRows())
+        return {};
+    return m_filterTexts.shownOfAll.arg(QString::number(RowCount()), QString::number(RecordCount()));
+}
+
+void TGridView::UpdateShownCount() {
+    const std::pair<int, int> count{RowCount(), RecordCount()};
+    if (count == m_shownCount)
+        return;
+    m_shownCount = count;
+    m_filterBar->SetCountText(ShownCountText());
+    emit ShownRowsChanged();
+}
+
 void TGridView::SetFilterTexts(const TFilterTexts& texts) {
     m_filterTexts = texts;
     SetEmptyText(m_emptyText);
@@ -65,6 +85,8 @@ void TGridView::SetFilterTexts(const TFilterTexts& texts) {
     if (m_builder)
         m_builder->SetTexts(texts);
     m_filterBar->SetTexts(texts);
+    m_shownCount = {-1, -1};
+    UpdateShownCount();
     if (TFilterDropDown* dropDown = FilterDropDown()) {
         const QStringList fixed = FilterBoxTexts();
         for (int i = 0; i < fixed.size() && i < dropDown->List()->count(); ++i)

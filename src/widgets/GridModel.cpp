@@ -3,6 +3,8 @@
 #include "database/NumberText.h"
 #include "widgets/NumberFormat.h"
 
+#include <QColor>
+
 namespace widgets {
 
 using namespace db;
@@ -190,9 +192,21 @@ QVariant TGridModel::data(const QModelIndex& index, int role) const {
         return Value(index.row(), index.column());
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(m_columns[static_cast<std::size_t>(index.column())].align | Qt::AlignVCenter);
+    case Qt::BackgroundRole:
+        if (static_cast<std::size_t>(index.row()) < m_marks.size() && m_marks[static_cast<std::size_t>(index.row())])
+            return QColor(214, 240, 214);
+        return {};
     default:
         return {};
     }
+}
+
+void TGridModel::SetRecordMarks(std::vector<bool> marks) {
+    if (marks == m_marks)
+        return;
+    m_marks = std::move(marks);
+    if (m_recordCount > 0 && !m_columns.empty())
+        emit dataChanged(index(0, 0), index(m_recordCount - 1, columnCount() - 1), {Qt::BackgroundRole});
 }
 
 QVariant TGridModel::headerData(int section, Qt::Orientation orientation, int role) const {

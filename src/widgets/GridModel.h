@@ -57,6 +57,8 @@ public:
     // Whether any shown text of the record contains `needle` (already through SearchFolded). The texts are
     // kept folded per record until the record changes, so searching as the user types stays quick.
     bool RecordContains(int record, const QString& needle) const;
+    // Marked records are drawn on a coloured background (Qt::BackgroundRole).
+    void SetRecordMarks(std::vector<bool> marks);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -80,6 +82,7 @@ private:
     std::vector<std::string> m_formats;         // each column's display format, as the shared formatter takes it
     mutable std::vector<QString> m_searchTexts; // per record: its shown texts, folded; empty until needed
     mutable std::vector<bool> m_searchTextReady;
+    std::vector<bool> m_marks;
 };
 
 // The rows a grid shows: its records sorted by the raw values and filtered by one filter expression.

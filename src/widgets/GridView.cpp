@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <unordered_set>
 
 namespace widgets {
@@ -54,7 +55,9 @@ public:
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         p->save();
         const bool selected = option.state & QStyle::State_Selected;
-        const QColor back = selected ? kSelected : (index.row() % 2 ? kOddRow : QColor(Qt::white));
+        QColor back = selected ? kSelected : (index.row() % 2 ? kOddRow : QColor(Qt::white));
+        if (const QVariant mark = index.data(Qt::BackgroundRole); !selected && mark.isValid())
+            back = mark.value<QColor>();
         p->fillRect(option.rect, back);
         p->setPen(selected ? QColor(Qt::white) : option.palette.color(QPalette::Text));
         p->setFont(option.font);
@@ -275,6 +278,10 @@ public:
     std::function<bool()> onStartDrag; // false: no drag now
     std::function<int(const QPoint&)> dropRowAt;
     std::function<void(int row)> onDrop;
+    // Rows dragged out to be copied elsewhere, instead of moved here; and records of elsewhere dropped here.
+    std::function<QMimeData*()> copyDragData;
+    std::function<bool(const QMimeData&)> acceptsForeign;
+    std::function<void(const QMimeData&)> onForeignDrop;
     int dropRow = -1; // where the drop line is drawn, or -1
 
     // While rows leave the view (a filter, a search, a refill), the selection model moves the focus marker
@@ -487,6 +494,12 @@ protected:
     }
 
     void startDrag(Qt::DropActions) override {
+        if (copyDragData) {
+            auto* drag = new QDrag(this);
+            drag->setMimeData(copyDragData());
+            drag->exec(Qt::CopyAction);
+            return;
+        }
         if (!onStartDrag || !onStartDrag())
             return;
         auto* drag = new QDrag(this);
@@ -501,14 +514,26 @@ protected:
         return data && data->data(kRowsMime) == QByteArray::number(reinterpret_cast<quintptr>(this));
     }
 
+    bool ForeignDrag(const QMimeData* data) const {
+        return data && !OwnDrag(data) && acceptsForeign && onForeignDrop && acceptsForeign(*data);
+    }
+
     void dragEnterEvent(QDragEnterEvent* e) override {
-        if (OwnDrag(e->mimeData()))
+        if (ForeignDrag(e->mimeData())) {
+            e->setDropAction(Qt::CopyAction);
+            e->accept();
+        } else if (OwnDrag(e->mimeData()))
             e->acceptProposedAction();
         else
             e->ignore();
     }
 
     void dragMoveEvent(QDragMoveEvent* e) override {
+        if (ForeignDrag(e->mimeData())) { // copied records are appended: no place to point at
+            e->setDropAction(Qt::CopyAction);
+            e->accept();
+            return;
+        }
         if (!OwnDrag(e->mimeData()) || !dropRowAt) {
             e->ignore();
             return;
@@ -527,6 +552,19 @@ protected:
     }
 
     void dropEvent(QDropEvent* e) override {
+        if (ForeignDrag(e->mimeData())) {
+            e->setDropAction(Qt::CopyAction);
+            e->accept();
+            // The drag's data is gone once the drop returns: the copy runs on its own.
+            auto data = std::make_shared<QMimeData>();
+            for (const QString& format : e->mimeData()->formats())
+                data->setData(format, e->mimeData()->data(format));
+            QTimer::singleShot(0, this, [this, data] {
+                if (onForeignDrop)
+                    onForeignDrop(*data);
+            });
+            return;
+        }
         if (!OwnDrag(e->mimeData()) || !dropRowAt) {
             e->ignore();
             return;
@@ -691,9 +729,17 @@ void TGridView::SetUpArranging() {
         return true;
     };
     m_table->dropRowAt = [this](const QPoint& pos) { return DropRowAt(pos); };
-    m_table->onDrop = [this](int row) {
-        MoveSelected(Move::Before, RecordAtRow(row) < 0 ? RecordCount() : RecordAtRow(row));
-    };
+    m_table->onDrop = [this](int row) { MoveSelected(Move::Before, BeforeShownRow(row)); };
+}
+
+void TGridView::SetCopyDragData(std::function<QMimeData*()> data) {
+    m_table->copyDragData = std::move(data);
+}
+
+void TGridView::SetForeignDrop(std::function<bool(const QMimeData&)> accepts,
+                               std::function<void(const QMimeData&)> drop) {
+    m_table->acceptsForeign = std::move(accepts);
+    m_table->onForeignDrop = std::move(drop);
 }
 
 QMimeData* TGridView::NewDragData() const {

@@ -120,16 +120,23 @@ public:
     void OpenFilterBuilder();
     TFilterBuilderDialog* FilterBuilder();
     TFilterBar* FilterBar() const { return m_filterBar; }
+    // "12 of 197" while a filter or a search leaves rows out; empty while every row is shown.
+    QString ShownCountText() const;
 
     // Arranging (GridArrange.cpp). Moving records is offered while the grid shows its list in the list's
-    // own order: unsorted or sorted by its first column ("No") ascending, without filter or search. The
-    // handler gets the moved records in list order; `target` is the record they go before (the record
-    // count: the end) for Move::Before.
+    // own order: unsorted or sorted by its first column ("No") ascending. A filter or a search may leave
+    // rows out: then the keys move the selection past the shown neighbours and a drop goes between shown
+    // rows, while the hidden records keep their places. The handler gets the moved records in list order;
+    // `target` is the record they go before (the record count: the end) for Move::Before.
     enum class Move { Up, Down, Top, Bottom, Before };
     using TMoveHandler = std::function<void(const std::vector<int>& records, Move move, int target)>;
     void SetMoveHandler(TMoveHandler handler) { m_moveHandler = std::move(handler); }
     bool CanMove() const { return static_cast<bool>(m_moveHandler); }
     bool InOwnOrder() const;
+    // Whether a filter or a search leaves rows out.
+    bool HidesRows() const;
+    // The record that a move into the gap above shown row `row` (RowCount(): below the last) goes before.
+    int BeforeShownRow(int row) const;
     // Asks to move the selected records, as the keys and a drop do; refused (MoveRefused) out of own order.
     void MoveSelected(Move move, int target = -1);
     // Selects exactly these records, with the focus on `focus`.
@@ -139,6 +146,14 @@ public:
     // The columns not hidden, in the order they are shown.
     std::vector<int> VisibleColumns() const;
     void CopySelection() const; // to the clipboard
+    // Adds more formats to what Ctrl+C puts on the clipboard besides the rows' text.
+    void SetCopyData(std::function<void(QMimeData&)> add) { m_copyData = std::move(add); }
+    // A grid whose rows are taken elsewhere rather than moved: a drag carries `data`'s result, as a copy.
+    void SetCopyDragData(std::function<QMimeData*()> data);
+    // Records of another grid dropped here: `accepts` says whether a drag's data is welcome, `drop` takes it.
+    void SetForeignDrop(std::function<bool(const QMimeData&)> accepts, std::function<void(const QMimeData&)> drop);
+    // Records shown with a coloured background (by record; missing ones unmarked).
+    void SetRecordMarks(std::vector<bool> marks);
     // What a drag of the selected rows carries; only this grid accepts it.
     QMimeData* NewDragData() const;
     // The quick search above the grid: rows where any shown text contains it, whatever the case.
@@ -157,6 +172,8 @@ signals:
     void MoveRefused();
     // Rows of this grid are being dragged to be moved.
     void DragStarted();
+    // The number of rows shown or of records changed (ShownCountText).
+    void ShownRowsChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -174,6 +191,7 @@ private:
     // GridFilters.cpp
     void SetUpFiltering();
     void FilterChanged();
+    void UpdateShownCount();
     void ShowHeaderMenu(const QPoint& pos);
     void RunModal(QDialog* dialog);
     // The drop-down's values: the shown text and the value a condition compares with.
@@ -196,10 +214,12 @@ private:
     TCustomFilterDialog* m_customDialog = nullptr;
     TFilterBuilderDialog* m_builder = nullptr;
     TMoveHandler m_moveHandler;
+    std::function<void(QMimeData&)> m_copyData;
     std::vector<int> m_naturalWidths;
     std::vector<int> m_selectionOrder;          // records in the order the user selected them
     std::unordered_set<int> m_selectionMembers; // which of them are selected now
     bool m_sharing = false;
+    std::pair<int, int> m_shownCount{-1, -1}; // rows shown, records: what ShownRowsChanged last said
 };
 
 } // namespace widgets

@@ -5,12 +5,15 @@
 #include "database/DatabaseOps.h"
 #include "satellite/SatellitePages.h"
 #include "terrestrial_cable/BandPages.h"
+#include "widgets/FilterBar.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -82,16 +85,124 @@ private slots:
         const auto before = CopyDb(*e.db);
         QTest::keyClick(channels->Table(), Qt::Key_Up, Qt::AltModifier);
         QVERIFY(IdenticalStore(*e.db, *before));
-        QCOMPARE(e.window->statusBar()->currentMessage(),
-                 QStringLiteral("Sort by No and clear the filter to move records"));
+        QCOMPARE(e.window->statusBar()->currentMessage(), QStringLiteral("Sort by No to move records"));
 
         channels->SortByColumn(0, Qt::AscendingOrder); // by No: the list's own order again
         QTest::keyClick(channels->Table(), Qt::Key_Up, Qt::AltModifier);
         QCOMPARE(NameToStr(e.db->ChannelsS[4].Name), std::string("CH5"));
 
-        channels->SetSearchText(QStringLiteral("CH1")); // a search is a filter too
+        channels->SortByColumn(4, Qt::DescendingOrder); // by SID, with rows left out: still refused
+        channels->SetSearchText(QStringLiteral("CH1"));
+        const auto sorted = CopyDb(*e.db);
         QTest::keyClick(channels->Table(), Qt::Key_Up, Qt::AltModifier);
-        QCOMPARE(NameToStr(e.db->ChannelsS[4].Name), std::string("CH5"));
+        QVERIFY(IdenticalStore(*e.db, *sorted));
+    }
+
+    void aFilteredViewMovesPastTheShownNeighbours() {
+        TEditorFixture e;
+        e.StartWith(*MoveStore());
+        TGridView* channels = e.window->SatellitePages().cxGTV_Channel();
+        e.window->PageControl()->setCurrentIndex(Tf_main::PageChannelS);
+        // The channels of one satellite: CH2, CH10, CH18, CH26 of 32.
+        channels->ApplyFilterBoxEntry(1, 4 + channels->FilterValues(1).indexOf(QStringLiteral("SAT2")));
+        QCOMPARE(channels->FilterBar()->CountText(), QStringLiteral("4 of 32"));
+        QCOMPARE(e.window->statusBar()->findChild<QLabel*>(QStringLiteral("shownCount"))->text(),
+                 QStringLiteral("4 of 32"));
+        channels->SetFocusedRecordIndex(18);
+        const auto before = CopyDb(*e.db);
+        auto expected = CopyDb(*before);
+        // Each step as the same record's "No" change would make it: the hidden channels between keep their
+        // order, and the shown neighbour is passed.
+        struct Step {
+            Qt::Key key;
+            int from, to;
+        };
+        for (const Step step : {Step{Qt::Key_Up, 18, 10},     // before CH10, past CH11..CH17
+                                Step{Qt::Key_Down, 10, 11},   // after CH10 (its hidden followers stay after it)
+                                Step{Qt::Key_End, 11, 26},    // after CH26, the last one shown
+                                Step{Qt::Key_Home, 26, 2}}) { // before CH2, the first one shown
+            QTest::keyClick(channels->Table(), step.key, Qt::AltModifier);
+            MoveChannelS(*expected, static_cast<std::size_t>(step.from), static_cast<std::size_t>(step.to));
+            QVERIFY(IdenticalStore(*e.db, *expected));
+            QCOMPARE(channels->FocusedRecordIndex(), step.to);
+        }
+        QTest::keyClick(channels->Table(), Qt::Key_Up, Qt::AltModifier); // first shown already: no step
+        QCOMPARE(e.window->History().UndoCount(), 4u);
+        // A drop into the gap under the third shown row (CH10) lands right after CH10.
+        channels->MoveSelected(TGridView::Move::Before, channels->BeforeShownRow(3));
+        MoveChannelS(*expected, 2, 11);
+        QVERIFY(IdenticalStore(*e.db, *expected));
+
+        // What is saved is exactly those moves.
+        const QString saved = e.Path(QStringLiteral("saved.db6"));
+        e.prompter.fileAnswers = {saved};
+        e.prompter.confirmAnswers = {false, false, false};
+        e.window->dxBLB_SaveClick();
+        auto read = NewDb();
+        QVERIFY(ReadDatabase(QFile::encodeName(saved).toStdString(), *read).ok());
+        QVERIFY(IdenticalStore(*read, *expected));
+        while (e.window->History().UndoCount() > 0)
+            e.window->Undo();
+        QVERIFY(IdenticalStore(*e.db, *before));
+        channels->ClearFilter();
+        QCOMPARE(channels->FilterBar()->CountText(), QString());
+    }
+
+    void moveToPositionAsksForANo() {
+        TEditorFixture e;
+        e.StartWith(*MoveStore());
+        TGridView* channels = e.window->SatellitePages().cxGTV_Channel();
+        channels->SortByColumn(3, Qt::DescendingOrder); // the No asked for is the list's, whatever the sort
+        channels->SelectRecord(5, false);
+        channels->SelectRecord(2, true);
+        const auto before = CopyDb(*e.db);
+        QAction* moveTo =
+            e.window->SatellitePages().pmChannels()->findChild<QAction*>(QStringLiteral("pmChannelsMoveTo"));
+        QVERIFY(moveTo);
+        // Refused answers change nothing and say why.
+        for (const char* answer : {"0", "33", "two", ""}) {
+            e.prompter.inputAnswers = {QString::fromLatin1(answer)};
+            moveTo->trigger();
+            QVERIFY(IdenticalStore(*e.db, *before));
+        }
+        QCOMPARE(e.prompter.errors.size(), 4);
+        QCOMPARE(e.prompter.errors.last(),
+                 QStringLiteral("Nothing was moved: the No must be a whole number from 1 to 32."));
+        QCOMPARE(e.prompter.inputs.last(),
+                 QStringLiteral("Move to position|Move the selected records to No (1 to 32):|3"));
+        // No 2: the first selected lands there, the other right after it, as two "No" changes make it.
+        e.prompter.inputAnswers = {QStringLiteral("2")};
+        moveTo->trigger();
+        auto expected = CopyDb(*before);
+        MoveChannelS(*expected, 2, 1);
+        MoveChannelS(*expected, 5, 2);
+        QVERIFY(IdenticalStore(*e.db, *expected));
+        QCOMPARE(Sorted(channels->SelectedRecordIndexes()), std::vector<int>({1, 2}));
+        QVERIFY(e.prompter.Idle());
+    }
+
+    void makeThisSortTheOrderRenumbersAsShown() {
+        TEditorFixture e;
+        e.StartWith(*MoveStore());
+        TGridView* tps = e.window->SatellitePages().cxGTV_TP();
+        tps->SortByColumn(3, Qt::DescendingOrder);  // by frequency: 10015 ... 10000
+        tps->SetSearchText(QStringLiteral("1000")); // 10000 ... 10009 shown
+        const auto before = CopyDb(*e.db);
+        e.window->SatellitePages().pmTPs()->findChild<QAction*>(QStringLiteral("pmTPsSortOrder"))->trigger();
+        // The shown ones in the shown order, then the hidden ones in their own order; channels follow.
+        std::vector<std::size_t> order = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 10, 11, 12, 13, 14, 15};
+        auto expected = CopyDb(*before);
+        ReorderList(*expected, TListId::Transponders, -1, order);
+        QVERIFY(IdenticalStore(*e.db, *expected));
+        QCOMPARE(int(e.db->TPList[0].Frequency), 10009);
+        QCOMPARE(int(e.db->ChannelsS[9].TPIndex), 0); // CH9 is on the transponder of 10009 MHz
+        QCOMPARE(LabelText(TTextConstants(), e.window->History().NextUndo()->label),
+                 std::string("renumber 16 records"));
+        // Once more changes nothing: no step.
+        e.window->SatellitePages().pmTPs()->findChild<QAction*>(QStringLiteral("pmTPsSortOrder"))->trigger();
+        QCOMPARE(e.window->History().UndoCount(), 1u);
+        e.window->Undo();
+        QVERIFY(IdenticalStore(*e.db, *before));
     }
 
     void dragAndDropMovesTheSelection() {

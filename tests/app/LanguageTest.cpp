@@ -2,6 +2,7 @@
 
 #include "EditorFixture.h"
 #include "app/CheckPanel.h"
+#include "app/ComparePanel.h"
 #include "app/VersionsDialog.h"
 #include "editor/ImportDialog.h"
 #include "satellite/ChannelDialog.h"
@@ -327,8 +328,8 @@ private slots:
         QStringList sections = parsed.sections.keys();
         sections.sort();
         QCOMPARE(sections,
-                 QStringList({"$CONSTANTS", "F_ChannelC", "F_ChannelT", "F_Channels", "F_Check", "F_FreqC", "F_FreqT",
-                              "F_Import", "F_LNB", "F_SAT", "F_Settings", "F_TP", "F_Versions", "f_main"}));
+                 QStringList({"$CONSTANTS", "F_ChannelC", "F_ChannelT", "F_Channels", "F_Check", "F_Compare", "F_FreqC",
+                              "F_FreqT", "F_Import", "F_LNB", "F_SAT", "F_Settings", "F_TP", "F_Versions", "f_main"}));
     }
 
     // Language files store numbers: the checked-in template shows every number the program uses, so that a
@@ -402,7 +403,8 @@ private slots:
                                          p.window->ChannelCDialog(),
                                          p.window->ImportDialog(),
                                          p.window->VersionsDialog(),
-                                         p.window->CheckPanel()};
+                                         p.window->CheckPanel(),
+                                         p.window->ComparePanel()};
         // Boxes that list the database's or the system's names, not the program's texts.
         const QStringList dataBoxes = {p.window->LanguageSelector()->objectName(), QStringLiteral("cxCB_FreqPlanT"),
                                        QStringLiteral("cxCB_FreqPlanC")};

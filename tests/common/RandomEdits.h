@@ -11,7 +11,7 @@
 
 using namespace db;
 
-inline constexpr int kEditKinds = 18;
+inline constexpr int kEditKinds = 19;
 
 // Edit kind `kind` (0 .. kEditKinds - 1) on `db`, with random arguments.
 inline TEdit RandomEdit(RandomDb& rnd, const TDatabase& db, int kind) {
@@ -135,6 +135,22 @@ inline TEdit RandomEdit(RandomDb& rnd, const TDatabase& db, int kind) {
         // An earlier version of the file: a whole other store, spectrum slots and the meter's spare bytes too.
         std::shared_ptr<TDatabase> other = rnd.Make();
         return ReplaceStoreEdit(std::move(other));
+    }
+    case 18: {
+        // A list renumbered in any order, as a sort made the order: a shuffle of every record.
+        const TListId lists[] = {TListId::Satellites, TListId::Transponders, TListId::ChannelsS,
+                                 TListId::ChannelsT,  TListId::ChannelsC,    plans()};
+        const TListId list = lists[rnd.Below(6)];
+        const int p = list == TListId::PlansT || list == TListId::PlansC ? plan : -1;
+        const std::size_t count = countOf(list, std::max(p, 0));
+        std::vector<std::size_t> order(count);
+        for (std::size_t i = 0; i < count; ++i)
+            order[i] = i;
+        for (std::size_t i = count; i > 1; --i)
+            std::swap(order[i - 1], order[rnd.Below(i)]);
+        if (std::optional<TEdit> edit = ReorderEdit(db, list, p, std::move(order), pick(count)))
+            return *edit;
+        return DeleteSatelliteEdit(pick(db.SatCount));
     }
     default:
         return InsertEdit(db, TListId::ChannelsS);
