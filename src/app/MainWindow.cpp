@@ -205,8 +205,14 @@ void Tf_main::CreateDialogs() {
         return shown;
     });
     for (const TListId list : kShownLists) {
-        if (TGridPage* page = PageOf(list); page && list != TListId::LNBs)
+        if (TGridPage* page = PageOf(list); page && list != TListId::LNBs) {
             m_compare->AcceptDropsOn(page->Grid(), list);
+            // Ctrl+V of rows copied in the panel copies the records, as a drop does; rows of another list
+            // are left to the paste of text rows, which names what it cannot take.
+            page->SetRecordsPaster([this, list](const QMimeData& data) {
+                return m_compare->Holds(data, list) && m_compare->PasteRecords(data);
+            });
+        }
     }
     const auto follow = [this] {
         if (m_compare->HasOther())

@@ -454,6 +454,8 @@ void TGridPage::EnablePasting(QMenu* menu, const QString& pasteItem, const QStri
 }
 
 bool TGridPage::Paste(const QMimeData& data) {
+    if (m_recordsPaster && m_recordsPaster(data))
+        return true;
     if (!data.hasText())
         return false;
     return InsertTable(data.text().toStdString(), false, {});

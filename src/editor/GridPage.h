@@ -79,6 +79,9 @@ public:
     // it on the clipboard) after the focused row as one change; a table that cannot be taken is refused
     // with a message and changes nothing. False when nothing was inserted.
     bool Paste(const QMimeData& data);
+    // Tried first by Paste: records another part of the window put on the clipboard (the compare panel's
+    // rows); true when it took them.
+    void SetRecordsPaster(std::function<bool(const QMimeData&)> paster) { m_recordsPaster = std::move(paster); }
     // The same for the CSV file at `path`, labelled as an import of that file.
     bool ImportCsv(const QString& path);
     // Asks for a CSV file, then imports it.
@@ -96,6 +99,7 @@ private:
     std::function<int()> m_plan;
     mutable std::string m_decimalPoint;
     QString m_lastCsv; // the file dialog starts where the last import was
+    std::function<bool(const QMimeData&)> m_recordsPaster;
 };
 
 // The pop-up menu of a grid: "Insert", "Delete", "Edit" (named by `items`), without shortcuts, so that only

@@ -147,7 +147,8 @@ private slots:
         const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
         QVERIFY(clip->text().contains(QStringLiteral("NEW33")));
         QVERIFY(clip->hasFormat(QString::fromLatin1(kRecordsMime)));
-        QVERIFY(panel->PasteRecords(*clip));
+        // Ctrl+V in this file's channel grid copies the records, not the rows' text.
+        QTest::keySequence(e.window->SatellitePages().cxGTV_Channel()->Table(), QKeySequence::Paste);
         // CH3 is Mine's already; NEW33 comes with its transponder and satellite.
         QCOMPARE(int(e.db->ChannelSCount), 33);
         QCOMPARE(NameToStr(e.db->ChannelsS[32].Name), std::string("NEW33"));
