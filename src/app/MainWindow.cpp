@@ -194,7 +194,21 @@ void Tf_main::CreateDialogs() {
     m_terrestrial->SetDialogs([this] { return FreqTDialog(); }, [this] { return ChannelTDialog(); });
     m_cable->SetDialogs([this] { return FreqCDialog(); }, [this] { return ChannelCDialog(); });
     m_check = new TF_Check(*this, this, SettingsPath(), [this](TListId l, int p, int r) { GoToRecord(l, p, r); });
-    // The compare panel shows the other file's list of the page in front: found as Export finds its grid.
+    // Ctrl+V of rows copied in the compare panel copies the records, as a drop does; rows of another list
+    // are left to the paste of text rows, which names what it cannot take.
+    for (const TListId list : kShownLists) {
+        if (TGridPage* page = PageOf(list); page && list != TListId::LNBs)
+            page->SetRecordsPaster([this, list](const QMimeData& data) {
+                return m_compare && m_compare->Holds(data, list) && m_compare->PasteRecords(data);
+            });
+    }
+}
+
+TF_Compare* Tf_main::ComparePanel() {
+    // Built when first used, as the dialogs are: most sessions compare with nothing.
+    if (m_compare)
+        return m_compare;
+    // It shows the other file's list of the page in front: found as Export finds its grid.
     m_compare = new TF_Compare(*this, this, [this] {
         TF_Compare::TShownList shown;
         const ExportTarget target = ExportTargetOfActivePage();
@@ -204,15 +218,10 @@ void Tf_main::CreateDialogs() {
         }
         return shown;
     });
+    ApplyFilterTexts(m_compare, m_texts); // its grid's filter interface, in the language of the moment
     for (const TListId list : kShownLists) {
-        if (TGridPage* page = PageOf(list); page && list != TListId::LNBs) {
+        if (TGridPage* page = PageOf(list); page && list != TListId::LNBs)
             m_compare->AcceptDropsOn(page->Grid(), list);
-            // Ctrl+V of rows copied in the panel copies the records, as a drop does; rows of another list
-            // are left to the paste of text rows, which names what it cannot take.
-            page->SetRecordsPaster([this, list](const QMimeData& data) {
-                return m_compare->Holds(data, list) && m_compare->PasteRecords(data);
-            });
-        }
     }
     const auto follow = [this] {
         if (m_compare->HasOther())
@@ -221,6 +230,7 @@ void Tf_main::CreateDialogs() {
     connect(m_pages, &QTabWidget::currentChanged, m_compare, follow);
     for (const TBandPages* band : {m_terrestrial, m_cable})
         connect(band->PlanSelector(), &QComboBox::currentIndexChanged, m_compare, follow);
+    return m_compare;
 }
 
 void Tf_main::aCompareExecute() {
@@ -237,7 +247,7 @@ void Tf_main::CompareWith(const QString& path) {
         ShowReadError(status, path);
         return;
     }
-    m_compare->SetOther(path, std::move(other));
+    ComparePanel()->SetOther(path, std::move(other));
 }
 
 Tf_main::~Tf_main() = default;
@@ -298,6 +308,7 @@ void Tf_main::CreateAllDialogs() {
     ChannelCDialog();
     ChannelTDialog();
     ImportDialog();
+    ComparePanel();
 }
 
 void Tf_main::BuildRibbon() {

@@ -194,7 +194,7 @@ public:
     // compare panel. CompareWith also serves the command line's --other.
     void aCompareExecute();
     void CompareWith(const QString& path);
-    TF_Compare* ComparePanel() const { return m_compare; }
+    TF_Compare* ComparePanel();
     void GoToRecord(TListId list, int plan, int record);
     TBandPages& TerrestrialPages() const { return *m_terrestrial; }
     TBandPages& CablePages() const { return *m_cable; }
