@@ -258,7 +258,7 @@ void TGridPage::FillGrid(TGridView* grid, const TGridTable& table, const TCellCo
     for (int i = 0; i < count; ++i) {
         for (std::size_t c = 0; c < table.columns.size(); ++c)
             grid->SetValue(i, static_cast<int>(c),
-                           convert(table.columns[c].cell(context, static_cast<std::size_t>(i))));
+                           convert(table.columns[c].cell(context, static_cast<std::size_t>(i)), c));
     }
     grid->EndUpdate();
 }
