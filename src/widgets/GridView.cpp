@@ -977,8 +977,25 @@ void TGridView::FitColumns() {
             for (std::size_t i = 0; i < keep; ++i)
                 candidates << m_model->DisplayText(longest[i].second, c);
         }
-        // Texts repeat down a column (the same satellite, the same codec): each is measured once.
+        // Texts repeat down a column (the same satellite, the same codec): each is measured once. Laying a
+        // text out is the dear part of measuring it, so the candidates are ranked by the sum of their
+        // characters' advances, and only the widest three are laid out.
         candidates.removeDuplicates();
+        if (candidates.size() > 3) {
+            std::vector<std::pair<int, qsizetype>> estimates;
+            for (qsizetype i = 0; i < candidates.size(); ++i) {
+                int sum = 0;
+                for (const QChar ch : candidates[i])
+                    sum += fm.horizontalAdvance(ch);
+                estimates.emplace_back(sum, i);
+            }
+            std::partial_sort(estimates.begin(), estimates.begin() + 3, estimates.end(),
+                              [](const auto& a, const auto& b) { return a.first > b.first; });
+            QStringList widest;
+            for (std::size_t i = 0; i < 3; ++i)
+                widest << candidates[estimates[i].second];
+            candidates = widest;
+        }
         for (const QString& text : candidates)
             width = std::max(width, fm.horizontalAdvance(text) + 14);
         m_naturalWidths[static_cast<std::size_t>(c)] = width;
