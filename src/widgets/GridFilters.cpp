@@ -69,6 +69,8 @@ QString TGridView::ShownCountText() const {
 }
 
 void TGridView::UpdateShownCount() {
+    if (m_countHeld)
+        return;
     const std::pair<int, int> count{RowCount(), RecordCount()};
     if (count == m_shownCount)
         return;

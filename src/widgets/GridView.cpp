@@ -1060,11 +1060,16 @@ void TGridView::ShowPopup(const QPoint& pos) {
 
 void TGridView::ChangeShownRows(const std::function<void()>& change) {
     const bool held = m_table->holdSelection;
+    const bool countHeld = m_countHeld;
     m_table->holdSelection = true;
+    m_countHeld = true;
     change();
     m_table->holdSelection = held;
+    m_countHeld = countHeld;
     if (!held)
         m_table->KeepMarkerInSelection();
+    if (!countHeld)
+        UpdateShownCount();
 }
 
 void TGridView::SetCommandHandler(std::function<void(Command)> handler) {

@@ -220,6 +220,9 @@ private:
     std::unordered_set<int> m_selectionMembers; // which of them are selected now
     bool m_sharing = false;
     std::pair<int, int> m_shownCount{-1, -1}; // rows shown, records: what ShownRowsChanged last said
+    // While a filter or search is applied: the proxy announces every run of rows it hides or shows, and the
+    // count is said once, at the end.
+    bool m_countHeld = false;
 };
 
 } // namespace widgets
