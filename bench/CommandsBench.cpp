@@ -15,8 +15,8 @@
 #include "widgets/SpinEdit.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QTabWidget>
 #include <QTemporaryDir>
 

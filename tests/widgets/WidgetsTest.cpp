@@ -14,13 +14,12 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QLabel>
 #include <QProgressBar>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
@@ -817,8 +816,9 @@ private slots:
         const QFontMetrics fm(satellites->findChild<QLabel*>()->font());
         QCOMPARE(captionWidth(satellites), captionWidth(transponders));
         QVERIFY(captionWidth(satellites) >= fm.horizontalAdvance(QStringLiteral("Transponders")));
-        const QString longer = QStringLiteral("\u0422\u0440\u0430\u043D\u0441\u043F\u043E\u043D\u0434\u0435\u0440\u044B "
-                                              "\u0441\u043F\u0443\u0442\u043D\u0438\u043A\u0430");
+        const QString longer =
+            QStringLiteral("\u0422\u0440\u0430\u043D\u0441\u043F\u043E\u043D\u0434\u0435\u0440\u044B "
+                           "\u0441\u043F\u0443\u0442\u043D\u0438\u043A\u0430");
         satellites->SetCaption(longer);
         QVERIFY(captionWidth(satellites) >= fm.horizontalAdvance(longer));
         QCOMPARE(captionWidth(transponders), captionWidth(satellites));
@@ -830,7 +830,8 @@ private slots:
         TRibbonGroup* commands = ribbon.AddGroup(QStringLiteral("g"), QStringLiteral("Commands"));
         QList<QToolButton*> buttons;
         for (int i = 0; i < 8; ++i)
-            buttons << commands->AddLargeButton(QStringLiteral("b%1").arg(i), QStringLiteral("Datenbank laden"), QIcon());
+            buttons << commands->AddLargeButton(QStringLiteral("b%1").arg(i), QStringLiteral("Datenbank laden"),
+                                                QIcon());
         ribbon.resize(300, ribbon.sizeHint().height());
         ribbon.show();
         QVERIFY(QTest::qWaitForWindowExposed(&ribbon));
