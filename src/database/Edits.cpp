@@ -22,35 +22,6 @@ TPlans& PlansOf(TDatabase& db, TListId plans) {
     return plans == TListId::PlansT ? db.FreqPlansT : db.FreqPlansC;
 }
 
-const TPlans& PlansOf(const TDatabase& db, TListId plans) {
-    return plans == TListId::PlansT ? db.FreqPlansT : db.FreqPlansC;
-}
-
-std::size_t CountOf(const TDatabase& db, TListId list, int plan) {
-    switch (list) {
-    case TListId::LNBs:
-        return db.LNBCount;
-    case TListId::Satellites:
-        return db.SatCount;
-    case TListId::Transponders:
-        return db.TPCount;
-    case TListId::ChannelsS:
-        return db.ChannelSCount;
-    case TListId::ChannelsT:
-        return db.ChannelTCount;
-    case TListId::ChannelsC:
-        return db.ChannelCCount;
-    case TListId::PlansT:
-    case TListId::PlansC:
-        return plan >= 0 && static_cast<std::size_t>(plan) < TDatabase::PlanCount
-                   ? PlansOf(db, list)[static_cast<std::size_t>(plan)].EntryCount
-                   : 0;
-    case TListId::Settings:
-        break;
-    }
-    return 0;
-}
-
 // A dialog's OK: `store` writes the values into record `index`; when `to` names another position the record
 // then moves there, the records it refers to following, and the focus goes with it.
 template <class Move>
@@ -81,7 +52,7 @@ std::string LabelText(const TTextConstants& texts, const TEditLabel& label) {
 }
 
 TEdit InsertEdit(const TDatabase& db, TListId list, int plan) {
-    const int index = static_cast<int>(CountOf(db, list, plan));
+    const int index = static_cast<int>(RecordCount(db, list, plan));
     TEdit edit{{}, {TTouched::Appended(list, index, plan)}, {}, TFocus::OnRecord(list, index)};
     switch (list) {
     case TListId::Satellites:
@@ -173,7 +144,7 @@ TEdit DeleteRecordsEdit(TListId list, int plan, std::vector<int> records) {
 
 std::optional<TEdit> MoveRecordsEdit(const TDatabase& db, TListId list, int plan, const std::vector<int>& records,
                                      TMove move, int target, int focused) {
-    const std::size_t count = CountOf(db, list, plan);
+    const std::size_t count = RecordCount(db, list, plan);
     std::vector<int> moving;
     for (const int r : records) {
         if (r >= 0 && static_cast<std::size_t>(r) < count)
@@ -237,7 +208,7 @@ std::optional<TEdit> MoveRecordsEdit(const TDatabase& db, TListId list, int plan
 
 std::optional<TEdit> ReorderEdit(const TDatabase& db, TListId list, int plan, std::vector<std::size_t> order,
                                  int focused) {
-    const std::size_t count = CountOf(db, list, plan);
+    const std::size_t count = RecordCount(db, list, plan);
     if (order.size() != count || count == 0)
         return std::nullopt;
     std::vector<int> moved(count, -1); // old position -> new

@@ -35,6 +35,55 @@ const TBand& CableBand() {
     return band;
 }
 
+std::size_t RecordCount(const TDatabase& db, TListId list, int plan) {
+    switch (list) {
+    case TListId::LNBs:
+        return db.LNBCount;
+    case TListId::Satellites:
+        return db.SatCount;
+    case TListId::Transponders:
+        return db.TPCount;
+    case TListId::ChannelsS:
+        return db.ChannelSCount;
+    case TListId::ChannelsT:
+        return db.ChannelTCount;
+    case TListId::ChannelsC:
+        return db.ChannelCCount;
+    case TListId::PlansT:
+    case TListId::PlansC: {
+        const TBand& band = list == TListId::PlansT ? TerrestrialBand() : CableBand();
+        return plan >= 0 && static_cast<std::size_t>(plan) < TDatabase::PlanCount
+                   ? band.Plans(db)[static_cast<std::size_t>(plan)].EntryCount
+                   : 0;
+    }
+    case TListId::Settings:
+        break;
+    }
+    return 0;
+}
+
+std::size_t InsertCapacity(TListId list) {
+    switch (list) {
+    case TListId::Satellites:
+        return TDatabase::SatCapacity;
+    case TListId::Transponders:
+        return TDatabase::TPCapacity;
+    case TListId::ChannelsS:
+        return TDatabase::ChannelSCapacity;
+    case TListId::ChannelsT:
+        return TDatabase::ChannelTCapacity;
+    case TListId::ChannelsC:
+        return TDatabase::ChannelCCapacity;
+    case TListId::PlansT:
+    case TListId::PlansC:
+        return TFreqPlan::EntryCapacity;
+    case TListId::LNBs:
+    case TListId::Settings:
+        break;
+    }
+    return 0;
+}
+
 TInsertCheck CheckInsert(const TDatabase& db, TListId list, int plan) {
     const auto room = [](std::size_t count, std::size_t capacity) {
         return count < capacity ? TInsertCheck::Ok : TInsertCheck::Full;

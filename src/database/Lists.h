@@ -59,6 +59,12 @@ struct TBand {
 const TBand& TerrestrialBand();
 const TBand& CableBand();
 
+// How many records a list holds (for plan lists, the entries of plan `plan`; 0 for a plan outside 0..29).
+std::size_t RecordCount(const TDatabase& db, TListId list, int plan = 0);
+// How many records inserts may fill a list to (a plan's entries for plan lists); 0 for the LNB list and the
+// settings, which nothing is ever inserted into.
+std::size_t InsertCapacity(TListId list);
+
 // Whether an insert into a list can happen: not when the list is full, and a transponder needs a satellite
 // to belong to, a channel a transponder. (A plan entry is checked against plan `plan`.)
 enum class TInsertCheck { Ok, Full, NoParent };

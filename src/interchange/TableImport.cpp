@@ -1,6 +1,7 @@
 #include "interchange/TableImport.h"
 
 #include "database/DatabaseOps.h"
+#include "database/Lists.h"
 #include "database/NumberText.h"
 #include "database/ValueLabels.h"
 #include "interchange/DatabaseMerge.h"
@@ -643,47 +644,6 @@ std::optional<TCellError> TConverter::Set(Rec& r, TField field, std::string_view
 
 // ---- The table ----
 
-std::size_t CountOf(const TDatabase& db, TListId list, int plan) {
-    switch (list) {
-    case TListId::Satellites:
-        return db.SatCount;
-    case TListId::Transponders:
-        return db.TPCount;
-    case TListId::ChannelsS:
-        return db.ChannelSCount;
-    case TListId::ChannelsT:
-        return db.ChannelTCount;
-    case TListId::ChannelsC:
-        return db.ChannelCCount;
-    case TListId::PlansT:
-        return db.FreqPlansT[static_cast<std::size_t>(plan)].EntryCount;
-    case TListId::PlansC:
-        return db.FreqPlansC[static_cast<std::size_t>(plan)].EntryCount;
-    default:
-        return 0;
-    }
-}
-
-std::size_t CapacityOf(TListId list) {
-    switch (list) {
-    case TListId::Satellites:
-        return TDatabase::SatCapacity;
-    case TListId::Transponders:
-        return TDatabase::TPCapacity;
-    case TListId::ChannelsS:
-        return TDatabase::ChannelSCapacity;
-    case TListId::ChannelsT:
-        return TDatabase::ChannelTCapacity;
-    case TListId::ChannelsC:
-        return TDatabase::ChannelCCapacity;
-    case TListId::PlansT:
-    case TListId::PlansC:
-        return TFreqPlan::EntryCapacity;
-    default:
-        return 0;
-    }
-}
-
 bool IsEmptyRow(const TTableRow& row) {
     return std::all_of(row.cells.begin(), row.cells.end(), [](const std::string& c) { return Trim(c).empty(); });
 }
@@ -802,7 +762,7 @@ TTableRead ReadTable(const TDatabase& db, const TTableTarget& target, const std:
         result.refusal = std::move(refusal);
         return result;
     };
-    if (CapacityOf(table.list) == 0)
+    if (InsertCapacity(table.list) == 0)
         return refuse({TextId::PasteNoRows});
 
     // The captions each column answers to: English, then every other language.
@@ -925,8 +885,8 @@ TTableRead ReadTable(const TDatabase& db, const TTableTarget& target, const std:
     const std::size_t count = result.Count();
     if (count == 0)
         return refuse({TextId::PasteNoRows});
-    const std::size_t after = CountOf(db, table.list, std::max(result.plan, 0)) + count;
-    if (after > CapacityOf(table.list)) {
+    const std::size_t after = RecordCount(db, table.list, std::max(result.plan, 0)) + count;
+    if (after > InsertCapacity(table.list)) {
         if (plans) {
             const TFreqPlan& p =
                 (table.list == TListId::PlansT ? db.FreqPlansT : db.FreqPlansC)[static_cast<std::size_t>(result.plan)];
@@ -934,9 +894,9 @@ TTableRead ReadTable(const TDatabase& db, const TTableTarget& target, const std:
                 {TextId::TuningPlanTooLong,
                  {Latin1ToUtf8(NameToStr(p.Name)), std::to_string(after), std::to_string(TFreqPlan::EntryCapacity)}});
         }
-        return refuse(
-            {TextId::TuningOverCapacity,
-             {EnglishText(ListNameText(table.list)), std::to_string(after), std::to_string(CapacityOf(table.list))}});
+        return refuse({TextId::TuningOverCapacity,
+                       {EnglishText(ListNameText(table.list)), std::to_string(after),
+                        std::to_string(InsertCapacity(table.list))}});
     }
     return result;
 }
@@ -961,9 +921,9 @@ std::string RefusalText(const TTextConstants& texts, const TTableRefusal& refusa
 }
 
 int InsertRecords(TDatabase& db, TListId list, int plan, const TTableRecords& records, int after) {
-    const std::size_t count = CountOf(db, list, std::max(plan, 0));
+    const std::size_t count = RecordCount(db, list, std::max(plan, 0));
     std::visit([&](const auto& v) { Append(db, list, plan, v); }, records);
-    const std::size_t now = CountOf(db, list, std::max(plan, 0));
+    const std::size_t now = RecordCount(db, list, std::max(plan, 0));
     const std::size_t at = static_cast<std::size_t>(std::clamp<int>(after + 1, 0, static_cast<int>(count)));
     if (at < count) {
         std::vector<int> added(now - count);
