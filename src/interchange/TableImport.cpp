@@ -850,32 +850,29 @@ TTableRead ReadTable(const TDatabase& db, const TTableTarget& target, const std:
     std::stable_sort(uses.begin(), uses.end(),
                      [](const TColumnUse& a, const TColumnUse& b) { return Pass(a.field) < Pass(b.field); });
 
+    const auto convert = [&](auto& records) {
+        return Convert(db, target, table.list, result.plan, rows, first, uses, captions, records);
+    };
     std::optional<TTableRefusal> refusal;
     switch (table.list) {
     case TListId::Satellites:
-        refusal = Convert(db, target, table.list, result.plan, rows, first, uses, captions,
-                          result.records.emplace<std::vector<TSATRec>>());
+        refusal = convert(result.records.emplace<std::vector<TSATRec>>());
         break;
     case TListId::Transponders:
-        refusal = Convert(db, target, table.list, result.plan, rows, first, uses, captions,
-                          result.records.emplace<std::vector<TTPRec>>());
+        refusal = convert(result.records.emplace<std::vector<TTPRec>>());
         break;
     case TListId::ChannelsS:
-        refusal = Convert(db, target, table.list, result.plan, rows, first, uses, captions,
-                          result.records.emplace<std::vector<TChannelSRec>>());
+        refusal = convert(result.records.emplace<std::vector<TChannelSRec>>());
         break;
     case TListId::PlansT:
     case TListId::PlansC:
-        refusal = Convert(db, target, table.list, result.plan, rows, first, uses, captions,
-                          result.records.emplace<std::vector<TFreqEntry>>());
+        refusal = convert(result.records.emplace<std::vector<TFreqEntry>>());
         break;
     case TListId::ChannelsT:
-        refusal = Convert(db, target, table.list, result.plan, rows, first, uses, captions,
-                          result.records.emplace<std::vector<TChannelTRec>>());
+        refusal = convert(result.records.emplace<std::vector<TChannelTRec>>());
         break;
     case TListId::ChannelsC:
-        refusal = Convert(db, target, table.list, result.plan, rows, first, uses, captions,
-                          result.records.emplace<std::vector<TChannelCRec>>());
+        refusal = convert(result.records.emplace<std::vector<TChannelCRec>>());
         break;
     default:
         break;
