@@ -1,0 +1,1 @@
+// The translation unit the Qt tests' precompiled headers are built for; nothing of it is linked.
