@@ -59,6 +59,7 @@ private:
         std::array<bool, kRemembered> latin1{};
         std::size_t used = 0;
         std::size_t next = 0;
+        std::size_t last = 0; // the slot of the last hit: runs of one text down a column find it first
         int lookups = 0;
         int hits = 0;
     };
@@ -72,9 +73,15 @@ private:
         if (recent.lookups >= kTrial && recent.hits * 4 < recent.lookups)
             return latin1 ? QString::fromLatin1(bytes.data(), size) : QString::fromUtf8(bytes.data(), size);
         ++recent.lookups;
+        const auto same = [&](std::size_t i) { return recent.latin1[i] == latin1 && recent.bytes[i] == bytes; };
+        if (recent.used > 0 && same(recent.last)) {
+            ++recent.hits;
+            return recent.texts[recent.last];
+        }
         for (std::size_t i = 0; i < recent.used; ++i) {
-            if (recent.latin1[i] == latin1 && recent.bytes[i] == bytes) {
+            if (i != recent.last && same(i)) {
                 ++recent.hits;
+                recent.last = i;
                 return recent.texts[i];
             }
         }

@@ -5,6 +5,8 @@
 
 #include <QColor>
 
+#include <cstring>
+
 namespace widgets {
 
 using namespace db;
@@ -21,6 +23,31 @@ QString SearchFolded(const QString& text) {
     return folded;
 }
 
+namespace {
+
+// Whether a refill leaves a cell as it was. The cells hold whole numbers, numbers and texts (texts that repeat
+// down a column share one string); those are compared directly, which is a good part of a refill's time
+// saved against QVariant's general comparison.
+bool SameCell(const QVariant& cell, const QVariant& value) {
+    if (cell.typeId() != value.typeId())
+        return false;
+    switch (cell.typeId()) {
+    case QMetaType::LongLong:
+        return *static_cast<const qlonglong*>(cell.constData()) == *static_cast<const qlonglong*>(value.constData());
+    case QMetaType::Double:
+        return *static_cast<const double*>(cell.constData()) == *static_cast<const double*>(value.constData());
+    case QMetaType::QString: {
+        const auto& a = *static_cast<const QString*>(cell.constData());
+        const auto& b = *static_cast<const QString*>(value.constData());
+        return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+    }
+    default:
+        return cell == value;
+    }
+}
+
+} // namespace
+
 TGridModel::TGridModel(QObject* parent)
     : QAbstractTableModel(parent)
     , m_decimalPoint(m_locale.decimalPoint().toStdString()) {}
@@ -34,7 +61,7 @@ void TGridModel::SetColumns(std::vector<TGridColumn> columns) {
             c.key = c.caption;
         m_formats.push_back(c.displayFormat.toStdString());
     }
-    m_searchTexts.assign(static_cast<std::size_t>(m_recordCount), QString());
+    m_searchTexts.assign(static_cast<std::size_t>(m_recordCount), QByteArray());
     m_searchTextReady.assign(static_cast<std::size_t>(m_recordCount), false);
     m_cells.assign(static_cast<std::size_t>(m_recordCount) * m_columns.size(), QVariant());
     m_reportedCount = m_recordCount;
@@ -92,8 +119,7 @@ void TGridModel::SetValue(int record, int column, QVariant value) {
     QVariant& cell = m_cells[static_cast<std::size_t>(record) * m_columns.size() + static_cast<std::size_t>(column)];
     // A refill that changes nothing tells the views nothing: they neither repaint nor re-sort for it. (When
     // fewer records than the views know of are left, they are reset anyway: nothing to compare then.)
-    if (record < m_reportedCount && m_recordCount >= m_reportedCount && cell.isValid() &&
-        cell.typeId() == value.typeId() && cell == value)
+    if (record < m_reportedCount && m_recordCount >= m_reportedCount && cell.isValid() && SameCell(cell, value))
         return;
     cell = std::move(value);
     m_searchTextReady[static_cast<std::size_t>(record)] = false;
@@ -147,7 +173,7 @@ QString TGridModel::DisplayTextOf(const QVariant& value, int column) const {
     return {};
 }
 
-bool TGridModel::RecordContains(int record, const QString& needle) const {
+bool TGridModel::RecordContains(int record, QByteArrayView needle) const {
     if (record < 0 || record >= m_recordCount)
         return false;
     const auto r = static_cast<std::size_t>(record);
@@ -157,10 +183,15 @@ bool TGridModel::RecordContains(int record, const QString& needle) const {
             texts += DisplayText(record, c);
             texts += u'\x1F'; // a match never spans two cells
         }
-        m_searchTexts[r] = SearchFolded(texts);
+        QByteArray folded = SearchFolded(texts).toUtf8();
+        folded.squeeze(); // the conversion reserves three bytes a character
+        m_searchTexts[r] = std::move(folded);
         m_searchTextReady[r] = true;
     }
-    return m_searchTexts[r].contains(needle);
+    // On these short texts glibc's memmem takes about 40 % fewer instructions than Qt's general search.
+    const QByteArray& text = m_searchTexts[r];
+    return needle.empty() || memmem(text.constData(), static_cast<std::size_t>(text.size()), needle.data(),
+                                    static_cast<std::size_t>(needle.size())) != nullptr;
 }
 
 std::span<const QVariant> TGridModel::RecordCells(int record) const {
@@ -253,7 +284,7 @@ void TGridProxy::Prepare() {
 }
 
 bool TGridProxy::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
-    if (!m_search.isEmpty() && !m_source->RecordContains(sourceRow, m_search))
+    if (!m_search.isEmpty() && !m_source->RecordContains(sourceRow, m_searchUtf8))
         return false;
     return m_evaluator.Accepts(m_source->RecordCells(sourceRow));
 }
@@ -263,6 +294,7 @@ void TGridProxy::SetSearch(const QString& text) {
     if (folded == m_search)
         return;
     m_search = folded;
+    m_searchUtf8 = folded.toUtf8();
     invalidate();
     emit FilterChanged();
 }

@@ -8,6 +8,8 @@
 #include "widgets/GridColumn.h"
 
 #include <QAbstractTableModel>
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QLocale>
 #include <QSortFilterProxyModel>
 #include <QString>
@@ -54,9 +56,10 @@ public:
     QString DisplayTextOf(const QVariant& value, int column) const;
     // One record's cells, by column (empty for a record that does not exist).
     std::span<const QVariant> RecordCells(int record) const;
-    // Whether any shown text of the record contains `needle` (already through SearchFolded). The texts are
-    // kept folded per record until the record changes, so searching as the user types stays quick.
-    bool RecordContains(int record, const QString& needle) const;
+    // Whether any shown text of the record contains `needle` (through SearchFolded, in UTF-8). The texts are
+    // kept folded per record until the record changes, so searching as the user types stays quick; in UTF-8,
+    // where a valid needle matches only whole characters, they take half the memory of the screen's text.
+    bool RecordContains(int record, QByteArrayView needle) const;
     // Marked records are drawn on a coloured background (Qt::BackgroundRole).
     void SetRecordMarks(std::vector<bool> marks);
 
@@ -79,8 +82,8 @@ private:
     int m_dirtyLast = -1;
     QLocale m_locale;
     std::string m_decimalPoint;
-    std::vector<std::string> m_formats;         // each column's display format, as the shared formatter takes it
-    mutable std::vector<QString> m_searchTexts; // per record: its shown texts, folded; empty until needed
+    std::vector<std::string> m_formats;            // each column's display format, as the shared formatter takes it
+    mutable std::vector<QByteArray> m_searchTexts; // per record: its shown texts, folded; empty until needed
     mutable std::vector<bool> m_searchTextReady;
     std::vector<bool> m_marks;
 };
@@ -118,7 +121,8 @@ private:
     TFilterEvaluator m_evaluator;
     std::vector<bool> m_filtered; // by column: whether a condition is on it (headers ask on every repaint)
     TTextOrder m_order;
-    QString m_search; // as SearchFolded gives it
+    QString m_search;        // as SearchFolded gives it
+    QByteArray m_searchUtf8; // the same, as the records' search texts keep theirs
 };
 
 } // namespace widgets

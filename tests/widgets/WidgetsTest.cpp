@@ -702,6 +702,29 @@ private slots:
         QCOMPARE(g.FocusedRecordIndex(), -1);
     }
 
+    void searchFoldsCaseOfEveryAlphabet() {
+        TGridView g;
+        g.SetColumns(Columns());
+        Fill(g, {{1, QStringLiteral("Café Sat"), 1, "1"},
+                 {2, QStringLiteral("CAFE"), 2, "2"},
+                 {3, QStringLiteral("Ελληνικά"), 3, "3"},
+                 {4, QStringLiteral("Kanal Ü"), 4, "4"}});
+        const QList<std::pair<QString, QList<int>>> cases = {
+            {QStringLiteral("café"), {0}},  {QStringLiteral("CAFÉ"), {0}}, {QStringLiteral("cafe"), {1}},
+            {QStringLiteral("é"), {0}},     {QStringLiteral("ΕΛΛ"), {2}},  {QStringLiteral("νικ"), {2}},
+            {QStringLiteral("ü"), {3}},     {QStringLiteral("u"), {}},     {QStringLiteral("a"), {0, 1, 3}},
+            {QStringLiteral("é sat"), {0}},
+        };
+        for (const auto& [typed, expected] : cases) {
+            g.SetSearchText(typed);
+            QList<int> found;
+            for (int row = 0; row < g.RowCount(); ++row)
+                found << g.RecordAtRow(row);
+            std::sort(found.begin(), found.end());
+            QVERIFY2(found == expected, qPrintable(typed));
+        }
+    }
+
     void focusFramesAndTabOrder() {
         TGridView g;
         g.SetColumns(Columns());
