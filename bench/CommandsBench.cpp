@@ -20,6 +20,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include <memory>
+
 #include <benchmark/benchmark.h>
 
 using namespace db;
@@ -62,9 +64,14 @@ struct Window {
     }
 };
 
+// warm: the command runs once untimed first, so that what it builds on first use is not in the figure.
 template <class Command>
-void Run(benchmark::State& state, Command command) {
+void Run(benchmark::State& state, Command command, bool warm = false) {
     Window w;
+    if (warm) {
+        command(w);
+        QApplication::processEvents();
+    }
     for (auto _ : state) {
         state.PauseTiming();
         w.Restore();
@@ -126,8 +133,24 @@ void BM_RenameSatelliteShownByAllChannels(benchmark::State& state) {
     });
 }
 
+// The window builds a dialog when it is first asked for: "cold" is the first insert of a session, with the
+// entry dialog's build; the other figure is every insert after it.
 void BM_InsertPlanEntry(benchmark::State& state) {
-    Run(state, [](Window& w) { w.main.TerrestrialPages().InsertPlanEntry(); });
+    const auto insert = [](Window& w) { w.main.TerrestrialPages().InsertPlanEntry(); };
+    if (state.range(0) == 0) {
+        Run(state, insert, /*warm=*/true);
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = std::make_unique<Window>();
+        state.ResumeTiming();
+        insert(*w);
+        QApplication::processEvents();
+        state.PauseTiming();
+        w.reset();
+        state.ResumeTiming();
+    }
 }
 
 void BM_SortChannelsByName(benchmark::State& state) {
@@ -270,7 +293,7 @@ BENCHMARK(BM_DeleteTransponder)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_DeleteThousandChannels)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_MoveLastChannelToTop)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_RenameSatelliteShownByAllChannels)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_InsertPlanEntry)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_InsertPlanEntry)->Arg(0)->Arg(1)->ArgName("cold")->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_SortChannelsByName)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
