@@ -1004,7 +1004,7 @@ bool TFilterEvaluator::AnyIndexed(const Node& node, std::span<const QVariant> ce
         if (key.numeric) {
             if (!cell.isValid())
                 continue;
-            const auto it = key.byNumber.find(Shown(cell.toDouble(), key.decimals));
+            const auto it = key.byNumber.find(Shown(CellNumber(cell), key.decimals));
             if (it != key.byNumber.end() && tryAll(it->second))
                 return true;
         } else {
@@ -1072,7 +1072,7 @@ bool TFilterEvaluator::Evaluate(const Node& node, std::span<const QVariant> cell
     }
     case Node::Kind::Ranges: {
         const QVariant* cell = cellOf(node.column);
-        result = cell && cell->isValid() && InRanges(node.ranges, Shown(cell->toDouble(), node.decimals));
+        result = cell && cell->isValid() && InRanges(node.ranges, Shown(CellNumber(*cell), node.decimals));
         break;
     }
     case Node::Kind::Patterns: {
@@ -1097,7 +1097,7 @@ bool TFilterEvaluator::Evaluate(const Node& node, std::span<const QVariant> cell
                     node.blankVerdict = Evaluate(node.children.front(), cells) ? 1 : 0;
                 return node.blankVerdict == 1;
             }
-            const double key = cell->toDouble();
+            const double key = CellNumber(*cell);
             if (const auto it = node.numberMemory.find(key); it != node.numberMemory.end())
                 return it->second;
             if (node.numberMemory.size() >= static_cast<std::size_t>(kMemoryLimit))
@@ -1122,7 +1122,7 @@ bool TFilterEvaluator::Test(const Node& node, const QVariant& cell) const {
     if (node.numeric && !node.onText) {
         if (!cell.isValid())
             return node.op == TFilterOperator::IsNull;
-        const double v = Shown(cell.toDouble(), node.decimals);
+        const double v = Shown(CellNumber(cell), node.decimals);
         switch (node.op) {
         case TFilterOperator::Equal:
             return v == node.a;

@@ -4,6 +4,7 @@
 // format. The filters read the same description to know whether a column compares numbers or text.
 
 #include <QString>
+#include <QVariant>
 #include <Qt>
 
 namespace widgets {
@@ -20,5 +21,19 @@ struct TGridColumn {
 
     bool Numeric() const { return kind != TColumnKind::Text; }
 };
+
+// A numeric cell's value, read directly for the types the grids keep (whole numbers and numbers): QVariant's
+// general conversion costs about two hundred instructions, and sorting, filtering and fitting a column ask
+// it of every cell.
+inline double CellNumber(const QVariant& cell) {
+    switch (cell.typeId()) {
+    case QMetaType::LongLong:
+        return static_cast<double>(*static_cast<const qlonglong*>(cell.constData()));
+    case QMetaType::Double:
+        return *static_cast<const double*>(cell.constData());
+    default:
+        return cell.toDouble();
+    }
+}
 
 } // namespace widgets

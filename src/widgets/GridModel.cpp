@@ -305,7 +305,7 @@ bool TGridProxy::lessThan(const QModelIndex& left, const QModelIndex& right) con
     if (!a.isValid() || !b.isValid())
         return !a.isValid() && b.isValid();
     if (m_source->Columns()[static_cast<std::size_t>(left.column())].kind != TColumnKind::Text)
-        return a.toDouble() < b.toDouble();
+        return CellNumber(a) < CellNumber(b);
     return m_order.Compare(a.toString(), b.toString()) < 0;
 }
 

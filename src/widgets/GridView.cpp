@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <unordered_set>
@@ -940,6 +941,18 @@ void TGridView::SortByColumn(int column, Qt::SortOrder order) {
 
 void TGridView::FitColumns() {
     const QFontMetrics fm(m_table->font());
+    // The advances of the Latin-1 characters, each asked of the font once per fitting: the font's lookup of
+    // a single character costs thousands of instructions.
+    std::array<int, 256> latin1Advances;
+    latin1Advances.fill(-1);
+    const auto advance = [&](QChar ch) {
+        if (ch.unicode() >= latin1Advances.size())
+            return fm.horizontalAdvance(ch);
+        int& known = latin1Advances[ch.unicode()];
+        if (known < 0)
+            known = fm.horizontalAdvance(ch);
+        return known;
+    };
     m_naturalWidths.assign(static_cast<std::size_t>(ColumnCount()), 0);
     const int records = m_model->RecordCount();
     for (int c = 0; c < ColumnCount(); ++c) {
@@ -954,7 +967,7 @@ void TGridView::FitColumns() {
                 const QVariant& v = m_model->CellOf(r, c);
                 if (!v.isValid())
                     continue;
-                const double d = v.toDouble();
+                const double d = CellNumber(v);
                 lo = any ? std::min(lo, d) : d;
                 hi = any ? std::max(hi, d) : d;
                 any = true;
@@ -986,7 +999,7 @@ void TGridView::FitColumns() {
             for (qsizetype i = 0; i < candidates.size(); ++i) {
                 int sum = 0;
                 for (const QChar ch : candidates[i])
-                    sum += fm.horizontalAdvance(ch);
+                    sum += advance(ch);
                 estimates.emplace_back(sum, i);
             }
             std::partial_sort(estimates.begin(), estimates.begin() + 3, estimates.end(),
