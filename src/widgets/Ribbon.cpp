@@ -206,11 +206,21 @@ TRibbonGroup::TRibbonGroup(const QString& caption, QWidget* parent)
 
 QString TwoLineCaption(const QString& caption) {
     const qsizetype middle = caption.size() / 2;
-    qsizetype best = -1;
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] == u' ' && (best < 0 || std::abs(i - middle) < std::abs(best - middle)))
-            best = i;
-    }
+    // The space nearest the middle, but not one that would start the second line with a slash or a dash
+    // ("Compare / Copy" breaks after the slash), unless there is no other.
+    const auto nearest = [&](bool anySpace) {
+        qsizetype best = -1;
+        for (qsizetype i = 0; i < caption.size(); ++i) {
+            const bool wordFollows = i + 1 < caption.size() && caption[i + 1].isLetterOrNumber();
+            if (caption[i] == u' ' && (anySpace || wordFollows) &&
+                (best < 0 || std::abs(i - middle) < std::abs(best - middle)))
+                best = i;
+        }
+        return best;
+    };
+    qsizetype best = nearest(false);
+    if (best < 0)
+        best = nearest(true);
     if (best < 0)
         return caption + QStringLiteral("\n ");
     return caption.left(best) + u'\n' + caption.mid(best + 1);

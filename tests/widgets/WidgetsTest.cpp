@@ -819,6 +819,9 @@ private slots:
         QCOMPARE(TwoLineCaption("Load Database"), QStringLiteral("Load\nDatabase"));
         QCOMPARE(TwoLineCaption("Export to Excel"), QStringLiteral("Export\nto Excel"));
         QCOMPARE(TwoLineCaption("Help"), QStringLiteral("Help\n "));
+        QCOMPARE(TwoLineCaption("Compare / Copy"), QStringLiteral("Compare /\nCopy"));
+        QCOMPARE(TwoLineCaption("Vergleichen / Kopieren"), QStringLiteral("Vergleichen /\nKopieren"));
+        QCOMPARE(TwoLineCaption("A - B"), QStringLiteral("A -\nB"));
         TRibbonProgress bar("Satellites", 100, Qt::green);
         bar.SetProgress(124, 248, "124 (50%)");
         QCOMPARE(bar.Text(), QStringLiteral("124 (50%)"));
