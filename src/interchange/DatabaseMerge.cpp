@@ -1,5 +1,6 @@
 #include "interchange/DatabaseMerge.h"
 
+#include "database/Lists.h"
 #include "interchange/Identity.h"
 
 #include <algorithm>
@@ -24,50 +25,21 @@ constexpr std::size_t Index(TListId list) {
 constexpr std::array kMergedLists = {TListId::Satellites, TListId::Transponders, TListId::ChannelsS, TListId::PlansT,
                                      TListId::ChannelsT,  TListId::PlansC,       TListId::ChannelsC};
 
+// A plan list counts its plans here, which are matched and brought whole; any other list its records.
 std::size_t CountOf(const TDatabase& db, TListId list) {
-    switch (list) {
-    case TListId::LNBs:
-        return db.LNBCount;
-    case TListId::Satellites:
-        return db.SatCount;
-    case TListId::Transponders:
-        return db.TPCount;
-    case TListId::ChannelsS:
-        return db.ChannelSCount;
-    case TListId::ChannelsT:
-        return db.ChannelTCount;
-    case TListId::ChannelsC:
-        return db.ChannelCCount;
-    case TListId::PlansT:
-    case TListId::PlansC:
-        return TDatabase::PlanCount;
-    case TListId::Settings:
-        break;
-    }
-    return 0;
+    return list == TListId::PlansT || list == TListId::PlansC ? TDatabase::PlanCount : RecordCount(db, list);
 }
 
 std::size_t CapacityOf(TListId list) {
     switch (list) {
     case TListId::LNBs:
         return TDatabase::LNBCapacity;
-    case TListId::Satellites:
-        return TDatabase::SatCapacity;
-    case TListId::Transponders:
-        return TDatabase::TPCapacity;
-    case TListId::ChannelsS:
-        return TDatabase::ChannelSCapacity;
-    case TListId::ChannelsT:
-        return TDatabase::ChannelTCapacity;
-    case TListId::ChannelsC:
-        return TDatabase::ChannelCCapacity;
     case TListId::PlansT:
     case TListId::PlansC:
         return TDatabase::PlanCount;
-    case TListId::Settings:
-        break;
+    default:
+        return InsertCapacity(list);
     }
-    return 0;
 }
 
 const std::array<TFreqPlan, TDatabase::PlanCount>& PlansOf(const TDatabase& db, TListId list) {

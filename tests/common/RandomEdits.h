@@ -21,26 +21,6 @@ inline TEdit RandomEdit(RandomDb& rnd, const TDatabase& db, int kind) {
         const TListId lists[] = {TListId::ChannelsS, TListId::ChannelsT, TListId::ChannelsC};
         return lists[rnd.Below(3)];
     };
-    const auto countOf = [&](TListId list, int plan) -> std::size_t {
-        switch (list) {
-        case TListId::Satellites:
-            return db.SatCount;
-        case TListId::Transponders:
-            return db.TPCount;
-        case TListId::ChannelsS:
-            return db.ChannelSCount;
-        case TListId::ChannelsT:
-            return db.ChannelTCount;
-        case TListId::ChannelsC:
-            return db.ChannelCCount;
-        case TListId::PlansT:
-            return db.FreqPlansT[static_cast<std::size_t>(plan)].EntryCount;
-        case TListId::PlansC:
-            return db.FreqPlansC[static_cast<std::size_t>(plan)].EntryCount;
-        default:
-            return 0;
-        }
-    };
     const auto some = [&](std::size_t count) {
         std::vector<int> records;
         for (std::size_t k = 0, n = 1 + rnd.UpTo(20); k < n; ++k)
@@ -63,11 +43,11 @@ inline TEdit RandomEdit(RandomDb& rnd, const TDatabase& db, int kind) {
         return DeleteTransponderEdit(pick(db.TPCount));
     case 3: {
         const TListId list = channels();
-        return DeleteRecordsEdit(list, -1, some(countOf(list, 0)));
+        return DeleteRecordsEdit(list, -1, some(RecordCount(db, list, 0)));
     }
     case 4: {
         const TListId list = plans();
-        return DeleteRecordsEdit(list, plan, some(countOf(list, plan)));
+        return DeleteRecordsEdit(list, plan, some(RecordCount(db, list, plan)));
     }
     case 5:
     case 6: {
@@ -75,7 +55,7 @@ inline TEdit RandomEdit(RandomDb& rnd, const TDatabase& db, int kind) {
                                  TListId::ChannelsT,  TListId::ChannelsC,    plans()};
         const TListId list = lists[rnd.Below(6)];
         const int p = list == TListId::PlansT || list == TListId::PlansC ? plan : -1;
-        const std::size_t count = countOf(list, std::max(p, 0));
+        const std::size_t count = RecordCount(db, list, std::max(p, 0));
         const std::vector<int> records = some(count);
         const TMove move = static_cast<TMove>(rnd.Below(5));
         if (std::optional<TEdit> edit = MoveRecordsEdit(db, list, p, records, move, pick(count + 1), records.front()))
@@ -116,7 +96,7 @@ inline TEdit RandomEdit(RandomDb& rnd, const TDatabase& db, int kind) {
     }
     case 13: {
         const TListId list = plans();
-        const std::size_t count = countOf(list, plan);
+        const std::size_t count = RecordCount(db, list, plan);
         TFreqEntry e;
         rnd.Fill(e);
         return PlanEntryEdit(list, plan, pick(count), e, pick(count));
@@ -142,7 +122,7 @@ inline TEdit RandomEdit(RandomDb& rnd, const TDatabase& db, int kind) {
                                  TListId::ChannelsT,  TListId::ChannelsC,    plans()};
         const TListId list = lists[rnd.Below(6)];
         const int p = list == TListId::PlansT || list == TListId::PlansC ? plan : -1;
-        const std::size_t count = countOf(list, std::max(p, 0));
+        const std::size_t count = RecordCount(db, list, std::max(p, 0));
         std::vector<std::size_t> order(count);
         for (std::size_t i = 0; i < count; ++i)
             order[i] = i;
